@@ -1,0 +1,308 @@
+#include "core/AppManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Cipher.h"
+#include "core/DateTime.h"
+#include "core/Debug.h"
+#include "core/ExtensionDateTime.h"
+#include "core/Localize.h"
+#include "core/SaveFile.h"
+#include "engine/Platform.h"
+#include "services/PushNotifications.h"
+
+namespace hl {
+
+namespace {
+
+std::string& DevelopURL() {
+  static std::string url = BuildSettings::URL_DEVELOP;
+  return url;
+}
+
+bool IsKeyText(const std::string& key) {
+  if (key.size() != Cipher::kKeyBytes) return false;
+  for (unsigned char c : key)
+    if (c < 0x20 || c > 0x7e) return false;
+  return true;
+}
+
+std::string& KeySlot() {
+  static std::string key = [] {
+    const char* env = std::getenv("HEARTLINE_SAVE_KEY");
+    if (env && *env) {
+      if (IsKeyText(env)) return std::string(env);
+      std::fprintf(stderr, "heartline: HEARTLINE_SAVE_KEY ignored: it must be 32 ASCII characters\n");
+    }
+    return std::string(BuildSettings::EncryptKey);
+  }();
+  return key;
+}
+
+// Names in the resource tables are plain file names; anything that could reach outside the
+// download folder is not a file of ours.
+bool IsPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+const ResourceData* FindDownloadData(const std::string& name) {
+  for (const auto& r : AppManager::saveData.downloadDatas)
+    if (r.name == name) return &r;
+  return nullptr;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
+    s.replace(pos, from.size(), to);
+}
+
+}  // namespace
+
+// --- life ---
+
+void AppManager::Awake() {
+  RegisterSelf();
+  static bool eventsHooked = false;
+  if (!eventsHooked) {
+    eventsHooked = true;
+    Platform::OnPause().push_back([](bool paused) {
+      if (InstanceIfExists()) OnApplicationPause(paused);
+    });
+    Platform::OnFocus().push_back([](bool focused) {
+      if (InstanceIfExists()) OnApplicationFocus(focused);
+    });
+  }
+  Init();
+}
+
+void AppManager::OnDestroy() { cachedDatas.Clear(); }
+
+void AppManager::Init() {
+  if (isInit) return;
+  isInit = true;
+  const std::string& folder = Platform::PersistentDataPath();
+  SAVEDATA_PATH = folder + "/savedata.bytes";
+  SAVE_FILE_PATH = folder + "/DownloadResource";
+  saveData = DataLoad();
+  InitLocalResource();
+  PushNotifications::Init();
+}
+
+// --- save file ---
+
+bool AppManager::DataSave() {
+  if (SAVEDATA_PATH.empty()) return false;
+  std::string iv, base64;
+  if (!EncryptAesBase64(saveData.ToJsonText(), iv, base64)) return false;
+  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, SaveFile::Encode(iv, base64))) return false;
+  return SaveFile::Exists(SAVEDATA_PATH);
+}
+
+SaveData AppManager::DataLoad() {
+  if (!SaveFile::Exists(SAVEDATA_PATH)) return SaveData{};
+  std::string bytes, iv, base64, json;
+  SaveData loaded;
+  if (SaveFile::ReadAll(SAVEDATA_PATH, bytes) && SaveFile::Decode(bytes, iv, base64) &&
+      DecryptAesBase64(base64, iv, json) && SaveData::FromJsonText(json, loaded))
+    return loaded;
+  // Unreadable: keep it for a rescue instead of letting the next save overwrite the account.
+  lastDamagedSavePath = SaveFile::KeepAside(SAVEDATA_PATH);
+  Debug::LogWarning("savedata.bytes could not be read; moved to " + lastDamagedSavePath);
+  return SaveData{};
+}
+
+// --- server, app and device ---
+
+std::string AppManager::GetURL() { return isDebug ? DevelopURL() : std::string(URL_PRODUCTION); }
+
+void AppManager::SetServerURL(const std::string& url) {
+  DevelopURL() = url;
+  if (url.empty() || url.back() != '/') DevelopURL() += '/';
+}
+
+std::string AppManager::GetAppVersion() { return isDebug ? debugVer : BuildSettings::releaseVer; }
+
+std::string AppManager::GetBuildNumber() { return isDebug ? debugBuildver : BuildSettings::releaseBuildver; }
+
+std::string AppManager::GetDeviceName() { return Platform::DeviceModel(); }
+
+std::string AppManager::EscapeUriData(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (unsigned char c : text) {
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out;
+}
+
+std::string AppManager::InquiryMailURL() {
+  std::string subject = GetLocalizeText("inquiry_title");
+  std::string body = GetLocalizeText("inquiry_body");
+  // The public id, not the social id: the social id is the account's credential and must not
+  // travel in a mail.
+  ReplaceAll(body, "{data1}", saveData.player_id);
+  return std::string("mailto:") + CONTACT_ADDRESS + "?subject=" + EscapeUriData(subject) +
+         "&body=" + EscapeUriData(body);
+}
+
+void AppManager::OpenInquiryMail() { Platform::OpenURL(InquiryMailURL()); }
+
+// --- cipher ---
+
+const std::string& AppManager::EncryptKey() { return KeySlot(); }
+
+bool AppManager::SetEncryptKey(const std::string& key) {
+  if (!IsKeyText(key)) return false;
+  KeySlot() = key;
+  return true;
+}
+
+bool AppManager::EncryptAesBase64(const std::string& json, std::string& iv, std::string& base64) {
+  return Cipher::EncryptAesBase64(json, EncryptKey(), iv, base64);
+}
+
+bool AppManager::DecryptAesBase64(const std::string& base64, const std::string& iv, std::string& json) {
+  return Cipher::DecryptAesBase64(base64, iv, EncryptKey(), json);
+}
+
+bool AppManager::EncryptAes(const std::string& src, std::string& iv, std::string& dst) {
+  return Cipher::EncryptAes(src, EncryptKey(), iv, dst);
+}
+
+bool AppManager::DecryptAes(const std::string& src, const std::string& iv, std::string& dst) {
+  return Cipher::DecryptAes(src, iv, EncryptKey(), dst);
+}
+
+std::string AppManager::CreatePassword(int32_t count) { return Cipher::CreatePassword(count); }
+
+// --- texts and resources ---
+
+std::string AppManager::GetLocalizeText(const std::string& key) { return Localize::GetText(key); }
+
+void AppManager::InitLocalResource() {
+  if (!SAVE_FILE_PATH.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(SAVE_FILE_PATH, ec);
+  }
+  ResourceDataSet builtIn;
+  std::string text;
+  Json j;
+  if (Platform::ReadTextAsset("LocalResource", text) && (j = ParseJson(text)).is_object()) FromJson(j, builtIn);
+  else Debug::LogError("LocalResource could not be read");
+
+  auto& saved = saveData.downloadDatas;
+  for (const ResourceData& l : builtIn.list) {
+    auto s = saved.begin();
+    while (s != saved.end() && s->name != l.name) ++s;
+    if (s != saved.end()) {
+      if (s->version >= l.version) continue;
+      saved.erase(s);
+    }
+    saved.push_back(l);
+  }
+  DataSave();
+}
+
+// --- pictures and sounds ---
+
+void AppManager::LoadSpriteFor(const std::string& key, std::weak_ptr<char> ownerLife, bool guarded,
+                               SpriteCallback callback, const std::string& filename, int borderL, int borderB,
+                               int borderR, int borderT, int pixelPerUnit) {
+  const ResourceData* entry = IsPlainFileName(filename) ? FindDownloadData(filename) : nullptr;
+  if (!entry) {
+    if (callback) callback(nullptr);
+    return;
+  }
+  // Look up, read and cache in this step, so a second load of the same file finds the entry.
+  std::shared_ptr<Sprite> sprite = cachedDatas.Acquire(filename, key);
+  if (!sprite) {
+    std::string path = entry->is_download ? SAVE_FILE_PATH + "/" + filename
+                                          : Platform::ContentFile("MainContent/" + filename);
+    std::string bytes;
+    if (!path.empty() && SaveFile::ReadAll(path, bytes)) {
+      sprite = SpriteCache::MakeSprite(bytes, filename, borderL, borderB, borderR, borderT, pixelPerUnit);
+      if (sprite) cachedDatas.Add(filename, sprite, key);
+    }
+  }
+  StartRoutine(DeliverSprite(std::move(callback), std::move(sprite), std::move(ownerLife), guarded));
+}
+
+Routine AppManager::DeliverSprite(SpriteCallback callback, std::shared_ptr<Sprite> sprite,
+                                  std::weak_ptr<char> ownerLife, bool guarded) {
+  co_await NextFrame();
+  if (guarded && ownerLife.expired()) co_return;
+  if (callback) callback(sprite);
+}
+
+void AppManager::DestroySprite(const std::string& key) { cachedDatas.DestroyByKey(key); }
+
+void AppManager::DestroySpriteByName(const std::string& name) { cachedDatas.DestroyByName(name); }
+
+void AppManager::DeleteFile(const ResourceData& resourceData) {
+  const std::string name = resourceData.name;  // the argument may be an element of downloadDatas
+  if (IsPlainFileName(name)) {
+    std::error_code ec;
+    std::filesystem::remove(SAVE_FILE_PATH + "/" + name, ec);
+  }
+  DestroySpriteByName(name);
+  auto& list = saveData.downloadDatas;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (it->name == name) {
+      list.erase(it);
+      break;
+    }
+  }
+  DataSave();
+}
+
+void AppManager::LoadAudioClip(const std::string& filename, AudioCallback callback) {
+  if (filename.empty()) return;
+  std::shared_ptr<AudioClip> clip;
+  if (IsPlainFileName(filename)) {
+    std::string path = Platform::ContentFile("MainContent/" + filename);
+    if (path.empty()) {
+      // Sounds are named by the stem; the file beside it may be in another format.
+      auto dot = filename.find_last_of('.');
+      std::string stem = filename.substr(0, dot);
+      for (const char* ext : {".ogg", ".wav"}) {
+        path = Platform::ContentFile("MainContent/" + stem + ext);
+        if (!path.empty()) break;
+      }
+    }
+    if (!path.empty()) clip = AudioClip::FromFile(path);
+  }
+  if (callback) callback(clip);
+}
+
+// --- application events ---
+
+void AppManager::OnApplicationPause(bool paused) {
+  if (!paused || !saveData.is_push_notification) return;
+  PushNotifications::SetNotification(GetLocalizeText("push_day_title"), GetLocalizeText("push_day1"),
+                                     DateTime::Now().AddDays(1), PushNotifications::TYPE::day1);
+  int64_t recoverTime = ticketRecoverTime ? ticketRecoverTime() : 0;
+  if (recoverTime >= 1) {
+    PushNotifications::SetNotification(GetLocalizeText("push_ticket_title"), GetLocalizeText("push_ticket_full"),
+                                       ExtensionDateTime::UnixTimeToDateTime(recoverTime),
+                                       PushNotifications::TYPE::ticket_full);
+  }
+}
+
+void AppManager::OnApplicationFocus(bool focused) {
+  if (focused) PushNotifications::DeleteAllNotification();
+}
+
+}  // namespace hl

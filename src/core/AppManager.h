@@ -1,0 +1,157 @@
+#pragma once
+// The first object of the application, alive for the whole process: build settings, the save record
+// and its enciphered file, text lookup, the picture cache and sound loading, app and device facts,
+// the support mail, and the reminders scheduled when the application goes to the background.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+#include "core/BuildSettings.h"
+#include "core/SaveData.h"
+#include "core/SingletonManager.h"
+#include "core/SpriteCache.h"
+#include "core/TypeName.h"
+#include "engine/Component.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Texture.h"
+
+namespace hl {
+
+class AppManager : public Behaviour, public SingletonManager<AppManager> {
+ public:
+  // --- build settings (see BuildSettings.h) ---
+  static constexpr bool isDebug = BuildSettings::isDebug;
+  static constexpr const char* debugVer = BuildSettings::debugVer;
+  static constexpr const char* debugBuildver = BuildSettings::debugBuildver;
+  static constexpr const char* URL_DEVELOP = BuildSettings::URL_DEVELOP;
+  static constexpr const char* URL_PRODUCTION = BuildSettings::URL_PRODUCTION;
+  static constexpr const char* URL_STORE_ANDROID = BuildSettings::URL_STORE_ANDROID;
+  static constexpr const char* URL_STORE_IOS = BuildSettings::URL_STORE_IOS;
+  static constexpr const char* BASIC_USER = BuildSettings::BASIC_USER;
+  static constexpr const char* BASIC_PASS = BuildSettings::BASIC_PASS;
+  static constexpr const char* CONTACT_ADDRESS = BuildSettings::CONTACT_ADDRESS;
+  static constexpr const char* NEW_LINE_STRING = BuildSettings::NEW_LINE_STRING;
+  static constexpr const char* PUBLIC_KEY = BuildSettings::PUBLIC_KEY;
+  static constexpr int32_t EncryptPasswordCount = BuildSettings::EncryptPasswordCount;
+  static constexpr const char* PasswordChars = BuildSettings::PasswordChars;
+
+  // --- state ---
+  bool isInit = false;
+  // persistent data folder + "/savedata.bytes" and + "/DownloadResource"; set by Init.
+  inline static std::string SAVEDATA_PATH;
+  inline static std::string SAVE_FILE_PATH;
+  // The one current save record; read and changed in place, written by DataSave.
+  inline static SaveData saveData;
+  // Where the last damaged save file was moved to ("" when none was found).
+  inline static std::string lastDamagedSavePath;
+  SpriteCache cachedDatas;
+
+  // When the tickets are full again (Unix seconds, 0 when unknown): the home screen points this at its
+  // cached player record; until then no tickets-full reminder is scheduled.
+  inline static std::function<int64_t()> ticketRecoverTime;
+
+  // Creation step: registers itself (no duplicate check) and starts up.
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Start-up; runs once, later calls return at once.
+  void Init();
+  // Writes saveData to SAVEDATA_PATH (atomically); true when the file exists afterwards.
+  static bool DataSave();
+  // Reads SAVEDATA_PATH; a fresh record when there is none. A file that cannot be read, deciphered or
+  // parsed is moved aside (lastDamagedSavePath) and a fresh record is answered.
+  static SaveData DataLoad();
+
+  // --- server, app and device ---
+  static std::string GetURL();
+  // Replaces the development server's base URL (the --server option); a missing "/" is added.
+  static void SetServerURL(const std::string& url);
+  static std::string GetAppVersion();
+  static std::string GetBuildNumber();
+  static std::string GetDeviceName();
+  static std::string GetPlatformCode() { return "1"; }
+
+  // Opens the mail program with a support mail that names the player's public id.
+  static void OpenInquiryMail();
+  static std::string InquiryMailURL();
+  // Percent-encodes every UTF-8 byte except letters, digits and "-._~".
+  static std::string EscapeUriData(const std::string& text);
+
+  // --- save-file cipher ---
+  // The key in use: HEARTLINE_SAVE_KEY when it is set to 32 ASCII characters, else the build setting.
+  static const std::string& EncryptKey();
+  // Replaces the key (32 ASCII characters); false and unchanged otherwise.
+  static bool SetEncryptKey(const std::string& key);
+  static bool EncryptAesBase64(const std::string& json, std::string& iv, std::string& base64);
+  static bool DecryptAesBase64(const std::string& base64, const std::string& iv, std::string& json);
+  static bool EncryptAes(const std::string& src, std::string& iv, std::string& dst);
+  static bool DecryptAes(const std::string& src, const std::string& iv, std::string& dst);
+  static std::string CreatePassword(int32_t count);
+
+  // --- texts and the resource table ---
+  static std::string GetLocalizeText(const std::string& key);
+  // Merges the built-in "LocalResource" table into saveData.downloadDatas (a built-in entry replaces a
+  // saved one only when it is newer) and saves.
+  static void InitLocalResource();
+
+  // --- pictures and sounds ---
+  using SpriteCallback = std::function<void(std::shared_ptr<Sprite>)>;
+  using AudioCallback = std::function<void(std::shared_ptr<AudioClip>)>;
+
+  // Loads a picture by file name for `owner`, whose class name is the owner key: call it with `this`
+  // from the screen, popup or item (a lambda inside it counts as the same class). The callback gets
+  // the picture (or null) on the next frame at the earliest; it is not called once an owner that is
+  // an engine object has been destroyed. A name with no downloadDatas entry calls back null at once.
+  template <class Owner>
+    requires std::is_class_v<Owner>
+  void LoadSprite(const Owner* owner, SpriteCallback callback, const std::string& filename, int borderL = 0,
+                  int borderB = 0, int borderR = 0, int borderT = 0, int pixelPerUnit = 100) {
+    std::weak_ptr<char> life;
+    bool guarded = false;
+    if constexpr (std::is_base_of_v<Object, Owner>) {
+      if (owner) {
+        life = owner->LifeToken();
+        guarded = true;
+      }
+    }
+    LoadSpriteFor(hl::TypeName<Owner>(), life, guarded, std::move(callback), filename, borderL, borderB, borderR,
+                  borderT, pixelPerUnit);
+  }
+  // The same with an explicit owner key and no lifetime guard.
+  void LoadSprite(const std::string& key, SpriteCallback callback, const std::string& filename, int borderL = 0,
+                  int borderB = 0, int borderR = 0, int borderT = 0, int pixelPerUnit = 100) {
+    LoadSpriteFor(key, {}, false, std::move(callback), filename, borderL, borderB, borderR, borderT, pixelPerUnit);
+  }
+
+  // Releases what the owner's class holds.
+  template <class Owner>
+    requires std::is_class_v<Owner>
+  void DestroySprite(const Owner* /*owner*/) {
+    DestroySprite(hl::TypeName<Owner>());
+  }
+  void DestroySprite(const std::string& key);
+  void DestroySpriteByName(const std::string& name);
+  // Deletes a downloaded file, drops its picture and its downloadDatas entry, and saves.
+  void DeleteFile(const ResourceData& resourceData);
+  // Loads "MainContent/" + filename at once; an empty name does nothing (no callback).
+  static void LoadAudioClip(const std::string& filename, AudioCallback callback);
+
+  // --- application events ---
+  // Going to the background schedules the reminders when the player wants them.
+  static void OnApplicationPause(bool paused);
+  // Coming back removes the reminders shown on the device.
+  static void OnApplicationFocus(bool focused);
+
+  const char* TypeName() const override { return "AppManager"; }
+
+ private:
+  void LoadSpriteFor(const std::string& key, std::weak_ptr<char> ownerLife, bool guarded, SpriteCallback callback,
+                     const std::string& filename, int borderL, int borderB, int borderR, int borderT,
+                     int pixelPerUnit);
+  static Routine DeliverSprite(SpriteCallback callback, std::shared_ptr<Sprite> sprite, std::weak_ptr<char> ownerLife,
+                               bool guarded);
+};
+
+}  // namespace hl

@@ -1,0 +1,222 @@
+#include "core/SaveData.h"
+
+#include <concepts>
+#include <type_traits>
+
+namespace hl {
+
+namespace {
+
+// Each record lists its fields once, in key order; reading and writing both walk that list, so the
+// two can never disagree on a key.
+template <class Self, class R>
+concept Is = std::same_as<std::remove_const_t<Self>, R>;
+
+struct Reader {
+  const Json& j;
+  template <class T>
+  void operator()(const char* key, T& value) const {
+    ReadField(j, key, value);
+  }
+};
+
+struct Writer {
+  OrderedJson& o;
+  template <class T>
+  void operator()(const char* key, const T& value) const {
+    WriteField(o, key, value);
+  }
+};
+
+template <class S, class F>
+  requires Is<S, URLData>
+void Fields(S& r, F&& f) {
+  f("name", r.name);
+  f("ver", r.ver);
+  f("url", r.url);
+}
+
+template <class S, class F>
+  requires Is<S, ResourceData>
+void Fields(S& r, F&& f) {
+  f("name", r.name);
+  f("type", r.type);
+  f("size", r.size);
+  f("version", r.version);
+  f("is_download", r.is_download);
+}
+
+template <class S, class F>
+  requires Is<S, ResourceDataSet>
+void Fields(S& r, F&& f) {
+  f("url", r.url);
+  f("list", r.list);
+}
+
+template <class S, class F>
+  requires Is<S, PushData>
+void Fields(S& r, F&& f) {
+  f("type", r.type);
+  f("identifier", r.identifier);
+}
+
+template <class S, class F>
+  requires Is<S, PaymentBuyData>
+void Fields(S& r, F&& f) {
+  f("payment_id", r.payment_id);
+}
+
+template <class S, class F>
+  requires Is<S, SkillData>
+void Fields(S& r, F&& f) {
+  f("target_value", r.target_value);
+}
+
+template <class S, class F>
+  requires Is<S, StoryData>
+void Fields(S& r, F&& f) {
+  f("chapter_id", r.chapter_id);
+  f("paragraph_id", r.paragraph_id);
+  f("scenario_name", r.scenario_name);
+  f("is_direct", r.is_direct);
+  f("download_type_name", r.download_type_name);
+  f("use_ticket", r.use_ticket);
+  f("is_no_ticket", r.is_no_ticket);
+  f("is_reading", r.is_reading);
+  f("is_pass_valid", r.is_pass_valid);
+  f("is_forced", r.is_forced);
+  f("is_ending", r.is_ending);
+  f("mission_id", r.mission_id);
+  f("skill", r.skill);
+}
+
+template <class S, class F>
+  requires Is<S, BacklogData>
+void Fields(S& r, F&& f) {
+  f("index", r.index);
+  f("name", r.name);
+  f("message", r.message);
+  f("isSelect", r.isSelect);
+  f("voice_filename", r.voice_filename);
+}
+
+template <class S, class F>
+  requires Is<S, ScenarioFlagData>
+void Fields(S& r, F&& f) {
+  f("key", r.key);
+  f("value", r.value);
+}
+
+template <class S, class F>
+  requires Is<S, ChoiceData>
+void Fields(S& r, F&& f) {
+  f("code", r.code);
+  f("num", r.num);
+}
+
+template <class S, class F>
+  requires Is<S, CurrentScenarioData>
+void Fields(S& r, F&& f) {
+  f("storyData", r.storyData);
+  f("readLineCnt", r.readLineCnt);
+  f("charaCommands", r.charaCommands);
+  f("backgroundCommands", r.backgroundCommands);
+  f("cutinCommands", r.cutinCommands);
+  f("cutin00Commands", r.cutin00Commands);
+  f("bgmName", r.bgmName);
+  f("backlogDatas", r.backlogDatas);
+  f("flagDatas", r.flagDatas);
+  f("choiceDatas", r.choiceDatas);
+  f("gotoLabel", r.gotoLabel);
+}
+
+template <class S, class F>
+  requires Is<S, Vec2>
+void Fields(S& r, F&& f) {
+  f("x", r.x);
+  f("y", r.y);
+}
+
+template <class S, class F>
+  requires Is<S, LessonActiveGabage>
+void Fields(S& r, F&& f) {
+  f("id", r.id);
+  f("prize_id", r.prize_id);
+  f("position", r.position);
+}
+
+template <class S, class F>
+  requires Is<S, SaveData>
+void Fields(S& r, F&& f) {
+  f("social_id", r.social_id);
+  f("player_id", r.player_id);
+  f("is_first_time", r.is_first_time);
+  f("is_first_mypage", r.is_first_mypage);
+  f("is_first_flowchart", r.is_first_flowchart);
+  f("is_first_achieve", r.is_first_achieve);
+  f("is_first_album", r.is_first_album);
+  f("is_first_lesson", r.is_first_lesson);
+  f("is_first_exchanges", r.is_first_exchanges);
+  f("is_first_errand", r.is_first_errand);
+  f("is_first_selectRoute", r.is_first_selectRoute);
+  f("urlDatas", r.urlDatas);
+  f("downloadBaseUrl", r.downloadBaseUrl);
+  f("downloadDatas", r.downloadDatas);
+  f("downloadedTypes", r.downloadedTypes);
+  f("bgm_volume", r.bgm_volume);
+  f("voice_volume", r.voice_volume);
+  f("se_volume", r.se_volume);
+  f("is_scenario_auto", r.is_scenario_auto);
+  f("is_scenario_skip", r.is_scenario_skip);
+  f("is_push_notification", r.is_push_notification);
+  f("pushDatas", r.pushDatas);
+  f("is_text_show_at_once", r.is_text_show_at_once);
+  f("paymentBuyData", r.paymentBuyData);
+  f("paymentRestoreDatas", r.paymentRestoreDatas);
+  f("restoredProductIds", r.restoredProductIds);
+  f("currentScenarioData", r.currentScenarioData);
+  f("lessonGabageUpdateSec", r.lessonGabageUpdateSec);
+  f("activeGabages", r.activeGabages);
+}
+
+}  // namespace
+
+#define HL_JSON_RECORD(Type)                        \
+  void FromJson(const Json& j, Type& r) {           \
+    if (j.is_object()) Fields(r, Reader{j});        \
+  }                                                 \
+  OrderedJson ToJson(const Type& r) {               \
+    OrderedJson o = OrderedJson::object();          \
+    Fields(r, Writer{o});                           \
+    return o;                                       \
+  }
+
+HL_JSON_RECORD(URLData)
+HL_JSON_RECORD(ResourceData)
+HL_JSON_RECORD(ResourceDataSet)
+HL_JSON_RECORD(PushData)
+HL_JSON_RECORD(PaymentBuyData)
+HL_JSON_RECORD(SkillData)
+HL_JSON_RECORD(StoryData)
+HL_JSON_RECORD(BacklogData)
+HL_JSON_RECORD(ScenarioFlagData)
+HL_JSON_RECORD(ChoiceData)
+HL_JSON_RECORD(CurrentScenarioData)
+HL_JSON_RECORD(Vec2)
+HL_JSON_RECORD(LessonActiveGabage)
+HL_JSON_RECORD(SaveData)
+
+#undef HL_JSON_RECORD
+
+std::string SaveData::ToJsonText() const { return DumpCompact(ToJson(*this)); }
+
+bool SaveData::FromJsonText(const std::string& text, SaveData& out) {
+  Json j = ParseJson(text);
+  if (!j.is_object()) return false;
+  SaveData fresh;
+  FromJson(j, fresh);
+  out = std::move(fresh);
+  return true;
+}
+
+}  // namespace hl

@@ -1,0 +1,131 @@
+#include "core/SaveFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <ctime>
+
+namespace hl {
+
+namespace {
+
+void PutInt32(std::string& out, int32_t v) {
+  auto u = static_cast<uint32_t>(v);
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+}
+
+bool GetInt32(const std::string& in, size_t& pos, int32_t& v) {
+  if (in.size() - pos < 4) return false;
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+  pos += 4;
+  v = static_cast<int32_t>(u);
+  return true;
+}
+
+bool GetText(const std::string& in, size_t& pos, std::string& out) {
+  int32_t n = 0;
+  if (!GetInt32(in, pos, n) || n < 0 || in.size() - pos < static_cast<size_t>(n)) return false;
+  out.assign(in, pos, static_cast<size_t>(n));
+  pos += static_cast<size_t>(n);
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  auto slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string SaveFile::Encode(const std::string& iv, const std::string& base64) {
+  std::string out;
+  out.reserve(8 + iv.size() + base64.size());
+  PutInt32(out, static_cast<int32_t>(iv.size()));
+  out += iv;
+  PutInt32(out, static_cast<int32_t>(base64.size()));
+  out += base64;
+  return out;
+}
+
+bool SaveFile::Decode(const std::string& bytes, std::string& iv, std::string& base64) {
+  size_t pos = 0;
+  return GetText(bytes, pos, iv) && GetText(bytes, pos, base64);
+}
+
+bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
+  if (path.empty()) return false;
+  const std::string temp = path + ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool SaveFile::ReadAll(const std::string& path, std::string& bytes) {
+  bytes.clear();
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+bool SaveFile::Exists(const std::string& path) {
+  struct stat st{};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string SaveFile::KeepAside(const std::string& path) {
+  const std::string base = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+  std::string target = base;
+  for (int n = 2; n < 1000; ++n) {
+    struct stat st{};
+    if (::stat(target.c_str(), &st) != 0) break;
+    target = base + "-" + std::to_string(n);
+  }
+  if (::rename(path.c_str(), target.c_str()) != 0) return "";
+  return target;
+}
+
+}  // namespace hl

@@ -1,0 +1,27 @@
+#pragma once
+// The byte layout of savedata.bytes and its safe replacement on disk.
+//   [int32 LE N1][N1 bytes: IV text][int32 LE N2][N2 bytes: Base64 cipher text]
+// No header, version or checksum.
+#include <string>
+
+namespace hl {
+
+class SaveFile {
+ public:
+  static std::string Encode(const std::string& iv, const std::string& base64);
+  // False when the lengths are negative or run past the end of the bytes.
+  static bool Decode(const std::string& bytes, std::string& iv, std::string& base64);
+
+  // Writes a temporary file beside `path`, flushes it to disk and renames it over `path`, so a crash
+  // at any moment leaves either the old or the new file, never a torn one. The file is private to the
+  // user (it carries the account's credential).
+  static bool WriteAtomically(const std::string& path, const std::string& bytes);
+  static bool ReadAll(const std::string& path, std::string& bytes);
+  static bool Exists(const std::string& path);
+
+  // Moves a damaged file aside as "<path>.damaged-<unix time>" (with "-2", "-3"... if taken) so the
+  // fresh record saved next does not destroy it. Answers the new path, or "" when it could not move.
+  static std::string KeepAside(const std::string& path);
+};
+
+}  // namespace hl

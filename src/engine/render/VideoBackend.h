@@ -19,6 +19,13 @@ struct InputEvent {
   Key key = Key::None;
   bool repeat = false;
   std::string text;  // TextInput: UTF-8
+
+  static InputEvent Pointer(Type t, Vec2 p) {
+    InputEvent e;
+    e.type = t;
+    e.position = p;
+    return e;
+  }
 };
 
 struct VideoSettings {

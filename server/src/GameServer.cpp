@@ -1,0 +1,655 @@
+#include "GameServer.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "ApiError.h"
+#include "Records.h"
+
+namespace hlserver {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kJsonType = "application/json; charset=utf-8";
+constexpr const char* kHtmlType = "text/html; charset=utf-8";
+constexpr int64_t kTransferCodeLifetime = 7 * 24 * 60 * 60;
+constexpr const char* kTicketProductId = "ticket";
+constexpr int kTicketPrice = 100;
+constexpr int kTicketBuyMax = 5;
+constexpr size_t kNameMaxCharacters = 12;
+
+Json Envelope(const Json& data) { return Json{{"msg", ""}, {"act", 0}, {"data", data}}; }
+
+// Error envelopes carry no "data": a client that fills missing keys with defaults then has
+// nothing to misread.
+Json ErrorEnvelope(const std::string& msg, int act) { return Json{{"msg", msg}, {"act", act}}; }
+
+// Counts the characters of well-formed UTF-8 text without control characters; -1 otherwise.
+long CountCharacters(const std::string& text) {
+  long count = 0;
+  for (size_t i = 0; i < text.size();) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+    if (length == 0 || i + length > text.size()) return -1;
+    uint32_t code = length == 1 ? c : c & (0x7f >> length);
+    for (size_t k = 1; k < length; ++k) {
+      unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xc0) != 0x80) return -1;
+      code = (code << 6) | (next & 0x3f);
+    }
+    static const uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kMinimum[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
+      return -1;
+    }
+    if (code < 0x20 || code == 0x7f) return -1;
+    i += length;
+    ++count;
+  }
+  return count;
+}
+
+std::string Trim(const std::string& text) {
+  size_t begin = text.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return "";
+  size_t end = text.find_last_not_of(" \t\r\n");
+  return text.substr(begin, end - begin + 1);
+}
+
+std::string RequireName(const std::string& raw) {
+  std::string name = Trim(raw);
+  long count = CountCharacters(name);
+  if (name.empty()) throw ApiError("Please enter a name.");
+  if (count < 0) throw ApiError("This name cannot be used.");
+  if (static_cast<size_t>(count) > kNameMaxCharacters) {
+    throw ApiError("Names can have at most " + std::to_string(kNameMaxCharacters) + " characters.");
+  }
+  return name;
+}
+
+Product TicketProduct(const Player& player) {
+  Product ticket;
+  ticket.id = kTicketProductId;
+  ticket.title = "Story Ticket";
+  ticket.description = "Opens one story.";
+  ticket.thumbnail = "icon_ticket.png";
+  ticket.have_cnt = player.free_ticket + player.add_ticket;
+  ticket.quantity = 1;
+  ticket.currency_price = kTicketPrice;
+  ticket.set_cnt = 1;
+  return ticket;
+}
+
+int PortOf(const sockaddr_storage& address) {
+  if (address.ss_family == AF_INET) {
+    return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
+  }
+  if (address.ss_family == AF_INET6) {
+    return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
+  }
+  return -1;
+}
+
+// The socket of the connection a request came on: the web library does not hand it to
+// handlers, so it is found among the process's descriptors by its two ports.
+int FindSocket(const httplib::Request& request) {
+  DIR* dir = opendir("/proc/self/fd");
+  if (dir == nullptr) return -1;
+  int found = -1;
+  while (dirent* entry = readdir(dir)) {
+    char* end = nullptr;
+    long fd = std::strtol(entry->d_name, &end, 10);
+    if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
+    sockaddr_storage local{}, peer{};
+    socklen_t local_size = sizeof local, peer_size = sizeof peer;
+    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &local_size) != 0 ||
+        getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) {
+      continue;
+    }
+    if (PortOf(local) == request.local_port && PortOf(peer) == request.remote_port) {
+      found = static_cast<int>(fd);
+      break;
+    }
+  }
+  closedir(dir);
+  return found;
+}
+
+// Closes the connection without a byte of answer; what the library writes afterwards fails.
+void DropConnection(const httplib::Request& request) {
+  int fd = FindSocket(request);
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
+
+bool SafeHost(const std::string& host) {
+  if (host.empty() || host.size() > 255) return false;
+  for (char c : host) {
+    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              c == '.' || c == '-' || c == ':' || c == '[' || c == ']';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+int IntField(const Json& body, const char* key, int fallback) {
+  auto it = body.find(key);
+  if (it == body.end() || !it->is_number_integer()) return fallback;
+  return it->get<int>();
+}
+
+}  // namespace
+
+std::optional<std::string> Call::Field(const char* key) const {
+  if (!request.has_param(key)) return std::nullopt;
+  return request.get_param_value(key);
+}
+
+namespace {
+
+Options WithDefaults(Options options) {
+  if (options.content_dir.empty()) options.content_dir = HL_SERVER_CONTENT_DIR;
+  return options;
+}
+
+}  // namespace
+
+GameServer::GameServer(Options options)
+    : options_(WithDefaults(std::move(options))),
+      clock_(options_.now_offset),
+      db_([this] {
+        fs::create_directories(options_.data_dir);
+        return (fs::path(options_.data_dir) / "heartline-server.sqlite3").string();
+      }()),
+      store_(db_),
+      story_([this] {
+        // Without a story table of its own, a content folder simply has no story.
+        fs::path file = options_.story_file.empty() ? fs::path(options_.content_dir) / "story.json"
+                                                    : fs::path(options_.story_file);
+        if (options_.story_file.empty() && !fs::exists(file)) return StoryTable();
+        return StoryTable::Load(file);
+      }()),
+      stories_(story_, store_),
+      content_(options_.content_dir,
+               std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())) {
+  http_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+  // One request per connection: a client that reuses a connection may silently resend a
+  // request that was dropped, which would hide a "drop" fault.
+  http_.set_keep_alive_max_count(1);
+  http_.set_payload_max_length(1 << 20);
+  if (options_.log) {
+    http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+      std::fprintf(stderr, "%s %s -> %d (%zu bytes)\n", request.method.c_str(),
+                   request.path.c_str(), response.status, response.body.size());
+    });
+  }
+  http_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
+    if (response.body.empty()) {
+      response.set_content(std::to_string(response.status) + "\n", "text/plain");
+    }
+  });
+  if (options_.faults) {
+    http_.set_pre_routing_handler([this](const httplib::Request& request,
+                                         httplib::Response& response) {
+      return ApplyFault(request, response) ? httplib::Server::HandlerResponse::Handled
+                                           : httplib::Server::HandlerResponse::Unhandled;
+    });
+  }
+  AddRoutes();
+}
+
+std::string GameServer::BaseUrl(const httplib::Request& request) const {
+  // The address the client reached us by, so every URL we hand out works from where it is.
+  std::string host = request.get_header_value("Host");
+  if (!SafeHost(host)) {
+    host = options_.host.find(':') != std::string::npos ? "[" + options_.host + "]" : options_.host;
+    host += ":" + std::to_string(port_);
+  }
+  return "http://" + host + "/";
+}
+
+Player GameServer::RequirePlayer(const httplib::Request& request, int64_t now) {
+  PlayerStore::Identity identity = store_.FindIdentity(request.get_header_value("SOCIALID"));
+  if (identity.status == PlayerStore::IdentityStatus::kTransferred) {
+    throw ApiError("This account has been moved to another device with a transfer code.",
+                   kActDataTransferred);
+  }
+  if (identity.status != PlayerStore::IdentityStatus::kActive) {
+    throw ApiError("Your account could not be found. Please return to the title screen.");
+  }
+  Player player = store_.Load(identity.row);
+  RecoverTickets(player, now);
+  return player;
+}
+
+void GameServer::Api(const std::string& path, Access access, Handler handler) {
+  auto serve = [this, access, handler](const httplib::Request& request,
+                                       httplib::Response& response) {
+    Json body;
+    try {
+      std::lock_guard lock(mutex_);
+      Transaction transaction(db_);
+      Call call{request, clock_.Now(), BaseUrl(request), Player{}};
+      if (access == Access::kPlayer) call.player = RequirePlayer(request, call.now);
+      Json data = handler(call);
+      if (call.player.row != 0) store_.Save(call.player);
+      transaction.Commit();
+      body = Envelope(data);
+    } catch (const ApiError& error) {
+      body = ErrorEnvelope(error.what(), error.act());
+    } catch (const std::exception& error) {
+      std::fprintf(stderr, "heartline-server: %s failed: %s\n", request.path.c_str(), error.what());
+      response.status = 500;
+      body = ErrorEnvelope("The server failed. Please try again.", kActError);
+    }
+    response.set_content(Dump(body), kJsonType);
+  };
+  http_.Get("/" + path, serve);
+  http_.Post("/" + path, serve);
+}
+
+bool GameServer::ApplyFault(const httplib::Request& request, httplib::Response& response) {
+  if (request.path.rfind("/_", 0) == 0) return false;  // the controls themselves never fail
+  std::optional<FaultControl::Rule> rule = faults_.Take(request.path.substr(1));
+  if (!rule) return false;
+  switch (rule->kind) {
+    case FaultControl::Kind::kHttp500:
+      // A valid envelope on purpose: the status alone must make it a failure.
+      response.status = 500;
+      response.set_content(Dump(ErrorEnvelope(rule->msg, rule->act)), kJsonType);
+      break;
+    case FaultControl::Kind::kDrop:
+      DropConnection(request);
+      break;
+    case FaultControl::Kind::kStall:
+      Stall(request);
+      break;
+    case FaultControl::Kind::kNotJson:
+      response.set_content("<!DOCTYPE html><html><body><p>Service Unavailable</p></body></html>\n",
+                           kHtmlType);
+      break;
+    case FaultControl::Kind::kEmpty:
+      response.set_content("", kJsonType);
+      break;
+    case FaultControl::Kind::kEnvelope:
+      response.set_content(Dump(ErrorEnvelope(rule->msg, rule->act)), kJsonType);
+      break;
+  }
+  return true;
+}
+
+void GameServer::Stall(const httplib::Request& request) {
+  // Holds this one connection (and one worker thread) without answering, until the stall time
+  // is over, the client gives up, or the server stops; then closes it unanswered.
+  int fd = FindSocket(request);
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(options_.stall_seconds);
+  while (!stopping_ && std::chrono::steady_clock::now() < until) {
+    if (fd >= 0) {
+      pollfd watch{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
+      if (poll(&watch, 1, 50) > 0) {
+        if (watch.revents & (POLLRDHUP | POLLHUP | POLLERR)) break;
+        char byte;
+        if (recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  if (fd >= 0) shutdown(fd, SHUT_RDWR);
+}
+
+void GameServer::AddRoutes() {
+  AddPlayerRoutes();
+  AddStoryRoutes();
+  AddOtherRoutes();
+  AddContentRoutes();
+  if (options_.faults) AddControlRoutes();
+}
+
+void GameServer::AddPlayerRoutes() {
+  Api("api/resource/init.json", Access::kOpen,
+      [this](Call& call) { return pages_.PageList(call.base_url); });
+
+  Api("api/player/init.json", Access::kOpen, [this](Call& call) {
+    Player player;
+    player.firstname = "Hana";
+    player.lastname = "Mizuki";
+    player.nickname = "Hana";
+    player.free_ticket = kTicketGaugeMax;
+    player.free_currency = 300;
+    player.created_at = call.now;
+    std::string social_id = store_.CreatePlayer(player);
+    stories_.InitPlayer(player);
+    store_.Save(player);
+    return Json{{"social_id", social_id}, {"player", PlayerJson(player)}};
+  });
+
+  // The player already exists from init; this confirms it for the identity in SOCIALID.
+  Api("api/player/create.json", Access::kPlayer,
+      [](Call& call) { return PlayerJson(call.player); });
+
+  Api("api/player/token.json", Access::kPlayer, [this](Call& call) {
+    TransferCode code = store_.IssueTransferCode(call.player.row, call.now, kTransferCodeLifetime);
+    return Json{{"token", code.token}, {"period", code.period}};
+  });
+
+  Api("api/player/takeover.json", Access::kOpen, [this](Call& call) {
+    std::string token = call.Text("token");
+    if (Trim(token).empty()) throw ApiError("Please enter a transfer code.");
+    int64_t row = store_.RedeemTransferCode(token, call.now);
+    std::string social_id = store_.ReplaceIdentity(row, call.now);
+    Player player = store_.Load(row);
+    RecoverTickets(player, call.now);
+    store_.Save(player);
+    return Json{{"social_id", social_id}, {"player", PlayerJson(player)}};
+  });
+
+  Api("api/player/rename.json", Access::kPlayer, [](Call& call) {
+    std::string firstname = RequireName(call.Text("firstname"));
+    std::string nickname = RequireName(call.Text("nickname"));
+    call.player.firstname = firstname;
+    call.player.nickname = nickname;
+    return PlayerJson(call.player);
+  });
+
+  Api("api/resource/list.json", Access::kPlayer,
+      [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
+
+  Api("api/mypage/init.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
+}
+
+void GameServer::AddStoryRoutes() {
+  Api("api/story/flowchart.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Flowchart(call.player); });
+  Api("api/story/chapter.json", Access::kPlayer, [this](Call& call) {
+    return stories_.SelectChapter(call.player, call.Text("chapter_id"), call.now);
+  });
+  Api("api/story/start.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Start(call.player, call.now); });
+  Api("api/story/end.json", Access::kPlayer, [this](Call& call) {
+    EndReport report{call.Field("flags"), call.Field("choice"), call.Field("goto")};
+    return stories_.End(call.player, report, call.now);
+  });
+  Api("api/story/get.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Replay(call.player, call.Text("paragraph_id")); });
+  Api("api/early/list.json", Access::kPlayer,
+      [this](Call& call) { return stories_.EarlyList(call.player); });
+
+  Api("api/shop/ticket.json", Access::kPlayer, [](Call& call) {
+    return ShopsJson("ticket", "Tickets", false,
+                     Json::array({ProductJson(TicketProduct(call.player))}));
+  });
+
+  Api("api/shop/buy.json", Access::kPlayer, [](Call& call) {
+    if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
+    int amount = 1;
+    if (auto text = call.Field("amount")) {
+      try {
+        size_t used = 0;
+        amount = std::stoi(*text, &used);
+        if (used != text->size()) amount = 0;
+      } catch (const std::exception&) {
+        amount = 0;
+      }
+    }
+    if (amount < 1 || amount > kTicketBuyMax) {
+      throw ApiError("You can buy from 1 to " + std::to_string(kTicketBuyMax) +
+                     " tickets at a time.");
+    }
+    if (!SpendRubies(call.player, static_cast<int64_t>(amount) * kTicketPrice)) {
+      throw ApiError("You do not have enough rubies.");
+    }
+    call.player.add_ticket += amount;
+    return PlayerJson(call.player);
+  });
+}
+
+void GameServer::AddOtherRoutes() {
+  // The rest of the catalogue answers valid records with nothing in them yet, and refuses
+  // actions on things that do not exist, so every screen has a partner to talk to.
+  auto fever = [] {
+    return Json{{"status", 0}, {"fever", 0}, {"fever_max", 100}, {"fever_sec", 60},
+                {"fever_end_sec", 0}, {"fever_recast_sec", 0}, {"shortening_currency", 0}};
+  };
+  auto lesson = [fever] {
+    Json friendly = Json{{"value", 0}, {"max", 100}, {"level", 1}, {"level_max", 10},
+                         {"lock_detail", Json{{"filename", ""}, {"description", ""}}},
+                         {"fever_message", ""}};
+    Json room = Json{{"room_name", "Music Room"}, {"character_id", 1}, {"icon_filename", ""},
+                     {"background_filename", ""}, {"friendly", friendly},
+                     {"animation", Json::array()}};
+    return Json{{"lesson_rooms", Json{{"max", 1}, {"have", 1}, {"garbage_max", 0},
+                                      {"garbage_sec", 60}, {"details", Json::array({room})},
+                                      {"animation", Json::array()}}},
+                {"fever", fever()},
+                {"garbage_master", Json::array()}};
+  };
+  auto empty_shop = [] { return ShopsJson("", "", false, Json::array()); };
+  auto refuse = [](const char* message) {
+    return [message](Call&) -> Json { throw ApiError(message); };
+  };
+
+  Api("api/lesson/init.json", Access::kPlayer, [lesson](Call&) { return lesson(); });
+  Api("api/lesson/adsense.json", Access::kPlayer, [lesson](Call&) { return lesson(); });
+  Api("api/lesson/pickup.json", Access::kPlayer, refuse("There is nothing to pick up here."));
+  Api("api/lesson/fever.json", Access::kPlayer,
+      [fever](Call&) { return Json{{"fever", fever()}}; });
+  Api("api/shop/lesson_recast.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
+  Api("api/shop/errand_slots.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
+
+  Api("api/errand/slots.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
+  Api("api/errand/list.json", Access::kPlayer,
+      [](Call&) { return Json{{"errands", Json::array()}}; });
+  Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
+  Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
+
+  Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
+    Json shops = Json::array(
+        {Json{{"id", "item"}, {"title", "Items"}, {"is_currency", false},
+              {"products", Json::array({ProductJson(TicketProduct(call.player))})}},
+         Json{{"id", "currency"}, {"title", "Rubies"}, {"is_currency", true},
+              {"products", Json::array()}}});
+    return Json{{"shops", shops}, {"is_purchase", false}};
+  });
+  Api("api/payment/buy.json", Access::kPlayer, refuse("This item is not on sale."));
+  Api("api/payment/callback.json", Access::kPlayer, refuse("Unknown purchase."));
+  Api("api/payment/restore.json", Access::kPlayer,
+      [](Call& call) { return PlayerJson(call.player); });
+
+  Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
+    return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},
+                                 {"talk_list", ""}}},
+                {"exchange", Json::array()}};
+  });
+  Api("api/exchange/buy.json", Access::kPlayer, refuse("This item cannot be exchanged."));
+
+  Api("api/album/list.json", Access::kPlayer,
+      [this](Call& call) { return stories_.Albums(call.player); });
+
+  Api("api/achievement/tabs.json", Access::kPlayer,
+      [](Call&) { return Json{{"tabs", Json::array()}}; });
+  Api("api/achievement/receive.json", Access::kPlayer, refuse("Unknown achievement."));
+}
+
+void GameServer::AddContentRoutes() {
+  auto page = [this](const httplib::Request& request, httplib::Response& response) {
+    std::optional<std::string> html = pages_.Page(request.path.substr(1));
+    if (!html) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(*html, kHtmlType);
+  };
+  http_.Get("/webview/.*", page);
+  http_.Get("/content/webview/helps/plays\\.json", page);
+
+  http_.Get("/content/([^/]+)/([^/]+)", [this](const httplib::Request& request,
+                                               httplib::Response& response) {
+    std::optional<fs::path> path = content_.Resolve(request.matches[1], request.matches[2]);
+    auto file = path ? std::make_shared<std::ifstream>(*path, std::ios::binary) : nullptr;
+    std::error_code ec;
+    uintmax_t size = path ? fs::file_size(*path, ec) : 0;
+    if (!file || !*file || ec) {
+      response.status = 404;
+      return;
+    }
+    // Streamed in blocks, so large files never sit whole in memory.
+    response.set_content_provider(
+        static_cast<size_t>(size), "application/octet-stream",
+        [file](size_t offset, size_t length, httplib::DataSink& sink) {
+          static constexpr size_t kBlock = 256 * 1024;
+          std::vector<char> buffer(std::min(length, kBlock));
+          file->seekg(static_cast<std::streamoff>(offset));
+          file->read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+          std::streamsize got = file->gcount();
+          if (got <= 0) return false;
+          return sink.write(buffer.data(), static_cast<size_t>(got));
+        });
+  });
+}
+
+void GameServer::AddControlRoutes() {
+  auto json_reply = [](httplib::Response& response, const Json& body, int status = 200) {
+    response.status = status;
+    response.set_content(Dump(body), kJsonType);
+  };
+  http_.Post("/_faults", [this, json_reply](const httplib::Request& request,
+                                            httplib::Response& response) {
+    std::string error;
+    if (!faults_.Add(request.body, error)) return json_reply(response, Json{{"error", error}}, 400);
+    json_reply(response, faults_.Describe());
+  });
+  http_.Delete("/_faults", [this, json_reply](const httplib::Request&, httplib::Response& response) {
+    faults_.Clear();
+    json_reply(response, faults_.Describe());
+  });
+  http_.Get("/_faults", [this, json_reply](const httplib::Request&, httplib::Response& response) {
+    json_reply(response, faults_.Describe());
+  });
+
+  auto clock_reply = [this, json_reply](httplib::Response& response) {
+    json_reply(response, Json{{"now", clock_.Now()}, {"offset", clock_.Offset()}});
+  };
+  http_.Get("/_clock", [clock_reply](const httplib::Request&, httplib::Response& response) {
+    clock_reply(response);
+  });
+  http_.Post("/_clock", [this, clock_reply, json_reply](const httplib::Request& request,
+                                                       httplib::Response& response) {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object()) return json_reply(response, Json{{"error", "a JSON object"}}, 400);
+    if (auto it = body.find("offset"); it != body.end() && it->is_number_integer()) {
+      clock_.SetOffset(it->get<int64_t>());
+    }
+    if (auto it = body.find("advance"); it != body.end() && it->is_number_integer()) {
+      clock_.Advance(it->get<int64_t>());
+    }
+    clock_reply(response);
+  });
+
+  http_.Post("/_pages", [this, json_reply](const httplib::Request& request,
+                                           httplib::Response& response) {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("name") || !body["name"].is_string() ||
+        !body.contains("ver") || !body["ver"].is_number_integer() ||
+        !pages_.SetVersion(body["name"].get<std::string>(), body["ver"].get<int>())) {
+      return json_reply(response, Json{{"error", "{\"name\": page, \"ver\": number}"}}, 400);
+    }
+    json_reply(response, pages_.PageList(BaseUrl(request)));
+  });
+
+  // Sets a player's numbers (and story position) directly, for tests that need a state the
+  // game would take hours to reach.
+  http_.Post("/_player", [this, json_reply](const httplib::Request& request,
+                                            httplib::Response& response) {
+    Json body = Json::parse(request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("player_id") || !body["player_id"].is_string()) {
+      return json_reply(response, Json{{"error", "\"player_id\" is required"}}, 400);
+    }
+    std::lock_guard lock(mutex_);
+    Transaction transaction(db_);
+    Statement query(db_.Handle(), "SELECT id FROM players WHERE player_id = ?");
+    query.Bind(1, body["player_id"].get<std::string>());
+    if (!query.Step()) return json_reply(response, Json{{"error", "unknown player"}}, 404);
+    int64_t now = clock_.Now();
+    Player player = store_.Load(query.Int(0));
+    RecoverTickets(player, now);
+    if (body.contains("free_ticket")) SetFreeTickets(player, IntField(body, "free_ticket", 0), now);
+    player.add_ticket = IntField(body, "add_ticket", player.add_ticket);
+    player.fragment = IntField(body, "fragment", player.fragment);
+    player.gold = IntField(body, "gold", player.gold);
+    player.free_currency = IntField(body, "free_currency", player.free_currency);
+    player.paid_currency = IntField(body, "paid_currency", player.paid_currency);
+    player.skill = IntField(body, "skill", player.skill);
+    player.errand_ticket = IntField(body, "errand_ticket", player.errand_ticket);
+    if (body.contains("current_paragraph")) {
+      int paragraph = IntField(body, "current_paragraph", 0);
+      if (paragraph != 0 && story_.FindParagraph(paragraph) == nullptr) {
+        return json_reply(response, Json{{"error", "unknown paragraph"}}, 400);
+      }
+      player.current_paragraph = paragraph;
+      player.reading = false;
+      if (paragraph != 0) store_.MarkReached(player.row, paragraph);
+    }
+    store_.Save(player);
+    transaction.Commit();
+    json_reply(response, Json{{"player", PlayerJson(player)}});
+  });
+}
+
+int GameServer::Run() {
+  if (options_.port == 0) {
+    port_ = http_.bind_to_any_port(options_.host);
+  } else {
+    port_ = http_.bind_to_port(options_.host, options_.port) ? options_.port : -1;
+  }
+  if (port_ <= 0) {
+    std::fprintf(stderr, "heartline-server: cannot listen on %s port %d\n", options_.host.c_str(),
+                 options_.port);
+    return 1;
+  }
+  std::atomic<bool> listen_done{false};
+  std::thread listener([this, &listen_done] {
+    http_.listen_after_bind();
+    listen_done = true;
+  });
+  while (!http_.is_running() && !listen_done) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (!listen_done) {
+    std::string host =
+        options_.host.find(':') != std::string::npos ? "[" + options_.host + "]" : options_.host;
+    std::printf("listening on http://%s:%d/\n", host.c_str(), port_);
+    std::fflush(stdout);
+  }
+
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  timespec tick{0, 200 * 1000 * 1000};
+  while (!listen_done) {
+    if (sigtimedwait(&signals, nullptr, &tick) > 0) break;
+  }
+  stopping_ = true;
+  http_.stop();
+  listener.join();
+  return 0;
+}
+
+}  // namespace hlserver

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "Clock.h"
+#include "ContentStore.h"
+#include "Database.h"
+#include "FaultControl.h"
+#include "Json.h"
+#include "Options.h"
+#include "Player.h"
+#include "PlayerStore.h"
+#include "StoryService.h"
+#include "StoryTable.h"
+#include "WebPages.h"
+
+namespace hlserver {
+
+// One API request as a handler sees it.
+struct Call {
+  const httplib::Request& request;
+  int64_t now = 0;
+  std::string base_url;  // "http://host:port/"
+  Player player;         // the caller, for endpoints that need an identity
+
+  // A form or query field; none when absent.
+  std::optional<std::string> Field(const char* key) const;
+  // A form or query field; "" when absent.
+  std::string Text(const char* key) const { return Field(key).value_or(""); }
+};
+
+// The development game and content server: the API catalogue with its envelope, the content
+// files, the web pages and, with --faults, the test controls.
+class GameServer {
+ public:
+  // Opens the database and loads the story table; throws with a readable message on failure.
+  explicit GameServer(Options options);
+
+  // Listens, prints the listening line, and serves until SIGINT or SIGTERM; the exit code.
+  int Run();
+
+ private:
+  enum class Access { kOpen, kPlayer };
+  using Handler = std::function<Json(Call&)>;
+
+  void AddRoutes();
+  void AddPlayerRoutes();
+  void AddStoryRoutes();
+  void AddOtherRoutes();
+  void AddContentRoutes();
+  void AddControlRoutes();
+  void Api(const std::string& path, Access access, Handler handler);
+  // Loads the caller named by SOCIALID or throws the error the client must see.
+  Player RequirePlayer(const httplib::Request& request, int64_t now);
+  bool ApplyFault(const httplib::Request& request, httplib::Response& response);
+  void Stall(const httplib::Request& request);
+  std::string BaseUrl(const httplib::Request& request) const;
+
+  Options options_;
+  Clock clock_;
+  Database db_;
+  PlayerStore store_;
+  StoryTable story_;
+  StoryService stories_;
+  ContentStore content_;
+  WebPages pages_;
+  FaultControl faults_;
+  httplib::Server http_;
+  std::mutex mutex_;  // requests touch the database one at a time
+  std::atomic<bool> stopping_{false};
+  int port_ = 0;
+};
+
+}  // namespace hlserver

@@ -1,0 +1,315 @@
+#include "StoryTable.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+namespace hlserver {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
+
+const json& Field(const json& object, const char* key, const std::string& where) {
+  static const json kNull;
+  if (!object.is_object()) Fail(where, "must be an object");
+  auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
+std::string Text(const json& object, const char* key, const std::string& where,
+                 const std::string& fallback = "") {
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return fallback;
+  if (!value.is_string()) Fail(where, std::string("\"") + key + "\" must be text");
+  return value.get<std::string>();
+}
+
+int Int(const json& object, const char* key, const std::string& where, int fallback = 0) {
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return fallback;
+  if (!value.is_number_integer()) Fail(where, std::string("\"") + key + "\" must be a whole number");
+  return value.get<int>();
+}
+
+bool Bool(const json& object, const char* key, const std::string& where) {
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return false;
+  if (!value.is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
+  return value.get<bool>();
+}
+
+const json& List(const json& object, const char* key, const std::string& where) {
+  static const json kEmpty = json::array();
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return kEmpty;
+  if (!value.is_array()) Fail(where, std::string("\"") + key + "\" must be a list");
+  return value;
+}
+
+Condition ReadCondition(const json& item, const std::string& where) {
+  Condition condition;
+  condition.title = Text(item, "title", where);
+  condition.chapter_id = Int(item, "chapter_id", where);
+  condition.paragraph_id = Int(item, "paragraph_id", where);
+  if ((condition.chapter_id == 0) == (condition.paragraph_id == 0)) {
+    Fail(where, "a condition names exactly one of \"chapter_id\" and \"paragraph_id\"");
+  }
+  return condition;
+}
+
+std::vector<Condition> ReadConditions(const json& list, const std::string& where) {
+  std::vector<Condition> conditions;
+  for (size_t i = 0; i < list.size(); ++i) {
+    conditions.push_back(ReadCondition(list[i], where + "[" + std::to_string(i) + "]"));
+  }
+  return conditions;
+}
+
+const std::set<std::string> kRewardTypes = {"free_currency", "add_ticket", "fragment", "gold",
+                                            "skill"};
+const std::set<std::string> kOps = {"equal", "not_equal", "over", "over_or_equal", "under",
+                                    "under_or_equal"};
+
+Reward ReadReward(const json& item, const std::string& where) {
+  Reward reward;
+  reward.id = Text(item, "id", where);
+  reward.name = Text(item, "name", where);
+  reward.thumbnail = Text(item, "thumbnail", where);
+  reward.quantity = Int(item, "quantity", where);
+  reward.type = Text(item, "type", where);
+  if (!kRewardTypes.count(reward.type)) Fail(where, "unknown reward type \"" + reward.type + "\"");
+  return reward;
+}
+
+// Paragraph rewards are written as a map {"skill": 3, "free_currency": 10}.
+std::vector<Reward> ReadRewardMap(const json& object, const std::string& where) {
+  std::vector<Reward> rewards;
+  if (object.is_null()) return rewards;
+  if (!object.is_object()) Fail(where, "must be an object");
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    if (!kRewardTypes.count(it.key())) Fail(where, "unknown reward type \"" + it.key() + "\"");
+    if (!it->is_number_integer()) Fail(where, "\"" + it.key() + "\" must be a whole number");
+    Reward reward;
+    reward.type = it.key();
+    reward.id = it.key();
+    reward.quantity = it->get<int>();
+    rewards.push_back(reward);
+  }
+  return rewards;
+}
+
+// Scripts live beside the table; a path may not leave its folder.
+std::filesystem::path ResolveScript(const std::filesystem::path& base, const std::string& name,
+                                    const std::string& where) {
+  std::filesystem::path relative(name);
+  if (name.empty() || relative.is_absolute()) Fail(where, "\"script\" must be a relative path");
+  for (const auto& part : relative) {
+    if (part == "..") Fail(where, "\"script\" may not leave the story folder");
+  }
+  std::filesystem::path path = base / relative;
+  std::ifstream probe(path, std::ios::binary);
+  if (!probe) Fail(where, "cannot read the script " + path.string());
+  return path;
+}
+
+}  // namespace
+
+StoryTable StoryTable::Load(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the story table " + file.string());
+  json root;
+  try {
+    root = json::parse(in);
+  } catch (const json::exception& e) {
+    throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
+  }
+  const std::string top = file.filename().string();
+  const std::filesystem::path base = file.parent_path();
+  StoryTable table;
+
+  const json& home = Field(root, "home", top);
+  if (!home.is_null()) {
+    std::string where = top + ": home";
+    table.home_.character_image_filepath = Text(home, "character_image_filepath", where);
+    table.home_.background_image_filepath = Text(home, "background_image_filepath", where);
+    table.home_.bgm_filepath = Text(home, "bgm_filepath", where);
+    const json& locks = Field(home, "locks", where);
+    if (!locks.is_null()) {
+      table.home_.flowchart_lock =
+          ReadConditions(List(locks, "flowchart", where), where + ".locks.flowchart");
+      table.home_.album_lock = ReadConditions(List(locks, "album", where), where + ".locks.album");
+      table.home_.errand_lock =
+          ReadConditions(List(locks, "errand", where), where + ".locks.errand");
+    }
+  }
+
+  std::set<int> chapter_ids;
+  const json& chapters = List(root, "chapters", top);
+  for (size_t i = 0; i < chapters.size(); ++i) {
+    std::string where = top + ": chapters[" + std::to_string(i) + "]";
+    Chapter chapter;
+    chapter.chapter_id = Int(chapters[i], "chapter_id", where);
+    if (chapter.chapter_id <= 0) Fail(where, "\"chapter_id\" must be above 0");
+    if (!chapter_ids.insert(chapter.chapter_id).second) Fail(where, "duplicate chapter_id");
+    chapter.title = Text(chapters[i], "title", where);
+    chapter.description = Text(chapters[i], "description", where);
+    chapter.open = Bool(chapters[i], "open", where);
+    const json& lock = Field(chapters[i], "lock", where);
+    if (!lock.is_null()) {
+      chapter.has_lock = true;
+      chapter.lock_name = Text(lock, "name", where + ".lock");
+      chapter.lock_thumbnail = Text(lock, "thumbnail", where + ".lock");
+      chapter.lock = ReadConditions(List(lock, "conditions", where + ".lock"),
+                                    where + ".lock.conditions");
+      if (chapter.lock.empty()) Fail(where, "a lock needs at least one condition");
+    }
+    table.chapters_.push_back(std::move(chapter));
+  }
+
+  std::set<int> paragraph_ids;
+  const json& paragraphs = List(root, "paragraphs", top);
+  for (size_t i = 0; i < paragraphs.size(); ++i) {
+    std::string where = top + ": paragraphs[" + std::to_string(i) + "]";
+    const json& item = paragraphs[i];
+    Paragraph p;
+    p.paragraph_id = Int(item, "paragraph_id", where);
+    if (p.paragraph_id <= 0) Fail(where, "\"paragraph_id\" must be above 0");
+    if (!paragraph_ids.insert(p.paragraph_id).second) Fail(where, "duplicate paragraph_id");
+    where += " (paragraph " + std::to_string(p.paragraph_id) + ")";
+    p.chapter_id = Int(item, "chapter_id", where);
+    if (!chapter_ids.count(p.chapter_id)) Fail(where, "unknown chapter_id");
+    p.scenario_name = Text(item, "scenario_name", where);
+    p.script = ResolveScript(base, Text(item, "script", where), where);
+    p.download_type_name = Text(item, "download_type_name", where);
+    p.use_ticket = Bool(item, "use_ticket", where);
+    p.is_forced = Bool(item, "is_forced", where);
+    p.is_direct = Bool(item, "is_direct", where);
+    p.ending = Bool(item, "ending", where);
+    const json& mission = Field(item, "mission", where);
+    if (!mission.is_null()) {
+      p.mission_id = Int(mission, "mission_id", where + ".mission");
+      p.skill_target = Int(mission, "target_value", where + ".mission");
+      if (p.mission_id <= 0) Fail(where, "a mission needs a \"mission_id\" above 0");
+    }
+    p.rewards = ReadRewardMap(Field(item, "rewards", where), where + ".rewards");
+    const json& hidden = List(item, "hidden_choices", where);
+    for (size_t h = 0; h < hidden.size(); ++h) {
+      std::string at = where + ".hidden_choices[" + std::to_string(h) + "]";
+      HiddenChoice choice;
+      choice.code = Text(hidden[h], "code", at);
+      choice.num = Int(hidden[h], "num", at);
+      const json& until = Field(hidden[h], "until", at);
+      if (!until.is_null()) choice.until = ReadCondition(until, at + ".until");
+      p.hidden_choices.push_back(choice);
+    }
+    const json& next = List(item, "next", where);
+    for (size_t r = 0; r < next.size(); ++r) {
+      std::string at = where + ".next[" + std::to_string(r) + "]";
+      NextRule rule;
+      rule.goto_label = Text(next[r], "goto", at);
+      const json& choice = Field(next[r], "choice", at);
+      if (!choice.is_null()) {
+        rule.choice_code = Text(choice, "code", at + ".choice");
+        rule.choice_num = Int(choice, "num", at + ".choice");
+      }
+      const json& flags = List(next[r], "flags", at);
+      for (size_t f = 0; f < flags.size(); ++f) {
+        std::string fat = at + ".flags[" + std::to_string(f) + "]";
+        FlagTest test;
+        test.key = Text(flags[f], "key", fat);
+        test.op = Text(flags[f], "op", fat, "equal");
+        const json& value = Field(flags[f], "value", fat);
+        if (value.is_string()) {
+          test.value = value.get<std::string>();
+        } else if (value.is_number_integer() || value.is_boolean()) {
+          test.value = value.dump();
+        } else {
+          Fail(fat, "\"value\" must be text, a whole number or true/false");
+        }
+        if (!kOps.count(test.op)) Fail(fat, "unknown op \"" + test.op + "\"");
+        rule.flags.push_back(test);
+      }
+      rule.paragraph_id = Int(next[r], "paragraph_id", at);
+      p.next.push_back(std::move(rule));
+    }
+    table.paragraphs_.push_back(std::move(p));
+  }
+  for (const Paragraph& p : table.paragraphs_) {
+    for (const NextRule& rule : p.next) {
+      if (rule.paragraph_id != 0 && !paragraph_ids.count(rule.paragraph_id)) {
+        Fail(top, "paragraph " + std::to_string(p.paragraph_id) + " leads to unknown paragraph " +
+                      std::to_string(rule.paragraph_id));
+      }
+    }
+  }
+  auto check_conditions = [&](const std::vector<Condition>& conditions, const std::string& where) {
+    for (const Condition& c : conditions) {
+      if (c.chapter_id && !chapter_ids.count(c.chapter_id)) Fail(where, "unknown chapter_id");
+      if (c.paragraph_id && !paragraph_ids.count(c.paragraph_id)) {
+        Fail(where, "unknown paragraph_id");
+      }
+    }
+  };
+  for (const Chapter& c : table.chapters_) {
+    check_conditions(c.lock, top + ": lock of chapter " + std::to_string(c.chapter_id));
+  }
+  check_conditions(table.home_.flowchart_lock, top + ": home.locks.flowchart");
+  check_conditions(table.home_.album_lock, top + ": home.locks.album");
+  check_conditions(table.home_.errand_lock, top + ": home.locks.errand");
+
+  std::set<int> bonus_ids;
+  const json& early = List(root, "early", top);
+  for (size_t i = 0; i < early.size(); ++i) {
+    std::string where = top + ": early[" + std::to_string(i) + "]";
+    EarlyBonus bonus;
+    bonus.id = Int(early[i], "id", where);
+    if (bonus.id <= 0 || !bonus_ids.insert(bonus.id).second) {
+      Fail(where, "\"id\" must be above 0 and unique");
+    }
+    bonus.route_name = Text(early[i], "route_name", where);
+    bonus.chapter_id = Int(early[i], "chapter_id", where);
+    if (!chapter_ids.count(bonus.chapter_id)) Fail(where, "unknown chapter_id");
+    bonus.days = Int(early[i], "days", where);
+    const json& rewards = List(early[i], "rewards", where);
+    for (size_t r = 0; r < rewards.size(); ++r) {
+      bonus.rewards.push_back(ReadReward(rewards[r], where + ".rewards[" + std::to_string(r) + "]"));
+    }
+    table.early_.push_back(std::move(bonus));
+  }
+
+  if (!table.paragraphs_.empty()) {
+    table.start_paragraph_ = Int(root, "start_paragraph", top, table.paragraphs_.front().paragraph_id);
+    if (!paragraph_ids.count(table.start_paragraph_)) Fail(top, "unknown start_paragraph");
+  }
+  return table;
+}
+
+const Paragraph* StoryTable::FindParagraph(int id) const {
+  for (const Paragraph& p : paragraphs_) {
+    if (p.paragraph_id == id) return &p;
+  }
+  return nullptr;
+}
+
+const Chapter* StoryTable::FindChapter(int id) const {
+  for (const Chapter& c : chapters_) {
+    if (c.chapter_id == id) return &c;
+  }
+  return nullptr;
+}
+
+std::vector<const Paragraph*> StoryTable::ChapterParagraphs(int chapter_id) const {
+  std::vector<const Paragraph*> list;
+  for (const Paragraph& p : paragraphs_) {
+    if (p.chapter_id == chapter_id) list.push_back(&p);
+  }
+  return list;
+}
+
+}  // namespace hlserver

@@ -10,7 +10,7 @@ namespace hl {
 
 class AudioBackend {
  public:
-  virtual ~AudioBackend() = default;
+  virtual ~AudioBackend();  // stops being Current() when it was
   // A voice is one playing instance; ids are never reused.
   virtual int Play(const std::shared_ptr<AudioClip>& clip, bool loop, float volume) = 0;
   virtual void Stop(int voice) = 0;
@@ -28,6 +28,7 @@ class AudioBackend {
     float volume = 0;
     bool loop = false;
     int voice = 0;
+    float time = 0;  // the recorder's clock when the call was made (seconds of Update)
   };
   // What the recorder logged (empty for a real device).
   virtual const std::vector<Record>& Records() const = 0;

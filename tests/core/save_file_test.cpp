@@ -1,0 +1,326 @@
+// The save file: its byte layout read by an independent tool, defaults, lenient reading, damage.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "CoreTestSupport.h"
+#include "core/Cipher.h"
+#include "core/SaveFile.h"
+
+namespace hl::test {
+namespace {
+
+// The documented default key: files written with it must stay readable by every later build.
+constexpr const char* kDocumentedKey = "q7vxr2lwzet4nudy8kgoahs0fjcb6mi1";
+
+// The record a fresh start writes, spelled out by hand: every field, in order, with its default.
+constexpr const char* kFreshRecordJson =
+    R"({"social_id":"","player_id":"","is_first_time":true,"is_first_mypage":true,"is_first_flowchart":true,)"
+    R"("is_first_achieve":true,"is_first_album":true,"is_first_lesson":true,"is_first_exchanges":true,)"
+    R"("is_first_errand":true,"is_first_selectRoute":true,"urlDatas":[],"downloadBaseUrl":"","downloadDatas":[],)"
+    R"("downloadedTypes":[],"bgm_volume":0.5,"voice_volume":0.5,"se_volume":0.5,"is_scenario_auto":false,)"
+    R"("is_scenario_skip":false,"is_push_notification":false,"pushDatas":[],"is_text_show_at_once":true,)"
+    R"("paymentBuyData":{"payment_id":""},"paymentRestoreDatas":[],"restoredProductIds":[],)"
+    R"("currentScenarioData":{"storyData":{"chapter_id":0,"paragraph_id":0,"scenario_name":"","is_direct":false,)"
+    R"("download_type_name":"","use_ticket":false,"is_no_ticket":false,"is_reading":false,"is_pass_valid":false,)"
+    R"("is_forced":false,"is_ending":false,"mission_id":0,"skill":{"target_value":0}},"readLineCnt":0,)"
+    R"("charaCommands":[],"backgroundCommands":[],"cutinCommands":[],"cutin00Commands":[],"bgmName":"",)"
+    R"("backlogDatas":[],"flagDatas":[],"choiceDatas":[],"gotoLabel":""},"lessonGabageUpdateSec":0,)"
+    R"("activeGabages":[]})";
+
+std::string Hex(const std::string& bytes) {
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+int32_t LittleEndian32(const std::string& b, size_t at) {
+  uint32_t u = 0;
+  for (int i = 0; i < 4; ++i) u |= static_cast<uint32_t>(static_cast<unsigned char>(b[at + i])) << (8 * i);
+  return static_cast<int32_t>(u);
+}
+
+struct Layout {
+  std::string iv, base64;
+};
+
+// Reads the layout by hand, independently of SaveFile::Decode.
+Layout SplitFile(const std::string& bytes) {
+  Layout l;
+  int32_t n1 = LittleEndian32(bytes, 0);
+  l.iv = bytes.substr(4, static_cast<size_t>(n1));
+  int32_t n2 = LittleEndian32(bytes, 4 + static_cast<size_t>(n1));
+  l.base64 = bytes.substr(8 + static_cast<size_t>(n1), static_cast<size_t>(n2));
+  EXPECT_EQ(bytes.size(), 8 + static_cast<size_t>(n1) + static_cast<size_t>(n2));
+  return l;
+}
+
+// Deciphers with the openssl command line tool; answers false when the tool reports a failure.
+bool OpensslDecipher(const std::string& dir, const Layout& l, const std::string& key, std::string& plain) {
+  std::string in = dir + "/cipher.b64";
+  WriteBytes(in, l.base64);
+  std::string cmd = "openssl enc -d -aes-256-cbc -a -A -K " + Hex(key) + " -iv " + Hex(l.iv) + " -in " + in +
+                    " 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return false;
+  plain.clear();
+  char buf[4096];
+  size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) plain.append(buf, n);
+  return pclose(p) == 0;
+}
+
+void WriteRecordJson(const std::string& path, const std::string& json) {
+  std::string iv, base64;
+  ASSERT_TRUE(AppManager::EncryptAesBase64(json, iv, base64));
+  WriteBytes(path, SaveFile::Encode(iv, base64));
+}
+
+class SaveFileTest : public CoreTest {
+ protected:
+  void SetUp() override {
+    CoreTest::SetUp();
+    if (AppManager::EncryptKey() != kDocumentedKey) GTEST_SKIP() << "a save key other than the default is set";
+  }
+};
+
+TEST_F(SaveFileTest, FreshRecordIsTheDocumentedLayoutAndDeciphersWithOpenssl) {
+  AppManager::saveData = SaveData{};
+  ASSERT_TRUE(AppManager::DataSave());
+  std::string bytes = ReadBytes(SavePath());
+  Layout l = SplitFile(bytes);
+  ASSERT_EQ(l.iv.size(), 16u);
+  EXPECT_EQ(l.iv.find_first_not_of(BuildSettings::PasswordChars), std::string::npos) << l.iv;
+  EXPECT_EQ(l.base64.find_first_of("\r\n"), std::string::npos);
+
+  std::string plain;
+  ASSERT_TRUE(OpensslDecipher(dir, l, kDocumentedKey, plain));
+  EXPECT_EQ(plain, kFreshRecordJson);
+}
+
+TEST_F(SaveFileTest, NestedRecordsKeepTheirKeyOrderInTheFile) {
+  SaveData& d = AppManager::saveData;
+  d.social_id = "s-1";
+  d.urlDatas.push_back({"faq", 3, "https://h.example/faq"});
+  d.downloadDatas.push_back({"gene_btn_back.png", "home", 1234, 9007199254740993LL, true});
+  d.pushDatas.push_back({PushNotificationType::ticket_full, "42"});
+  d.paymentBuyData.payment_id = "pay-7";
+  d.currentScenarioData.storyData.skill.target_value = 5;
+  d.currentScenarioData.backlogDatas.push_back({2, "Aoi", "こんにちは\n\"quoted\"", true, "v01.ogg"});
+  d.currentScenarioData.flagDatas.push_back({"f1", "on"});
+  d.currentScenarioData.choiceDatas.push_back({"c1", 2});
+  d.activeGabages.push_back({"g1", 8, {1.25f, -0.1f}});
+  d.bgm_volume = 0.3f;
+  ASSERT_TRUE(AppManager::DataSave());
+
+  std::string plain;
+  ASSERT_TRUE(OpensslDecipher(dir, SplitFile(ReadBytes(SavePath())), kDocumentedKey, plain));
+  for (const char* fragment : {
+           R"("urlDatas":[{"name":"faq","ver":3,"url":"https://h.example/faq"}])",
+           R"("downloadDatas":[{"name":"gene_btn_back.png","type":"home","size":1234,"version":9007199254740993,"is_download":true}])",
+           R"("bgm_volume":0.3,)",
+           R"("pushDatas":[{"type":2,"identifier":"42"}])",
+           R"("paymentBuyData":{"payment_id":"pay-7"})",
+           R"("skill":{"target_value":5})",
+           R"("backlogDatas":[{"index":2,"name":"Aoi","message":"こんにちは\n\"quoted\"","isSelect":true,"voice_filename":"v01.ogg"}])",
+           R"("flagDatas":[{"key":"f1","value":"on"}],"choiceDatas":[{"code":"c1","num":2}])",
+           R"("activeGabages":[{"id":"g1","prize_id":8,"position":{"x":1.25,"y":-0.1}}])",
+       })
+    EXPECT_NE(plain.find(fragment), std::string::npos) << fragment << "\n in " << plain;
+
+  SaveData back = AppManager::DataLoad();
+  EXPECT_EQ(back.ToJsonText(), d.ToJsonText());
+}
+
+TEST_F(SaveFileTest, EverySaveDrawsANewIvAndBothLoadTheSame) {
+  AppManager::saveData.player_id = "P-100";
+  ASSERT_TRUE(AppManager::DataSave());
+  std::string first = ReadBytes(SavePath());
+  ASSERT_TRUE(AppManager::DataSave());
+  std::string second = ReadBytes(SavePath());
+  EXPECT_NE(SplitFile(first).iv, SplitFile(second).iv);
+  EXPECT_NE(SplitFile(first).base64, SplitFile(second).base64);
+  for (const std::string& bytes : {first, second}) {
+    WriteBytes(SavePath(), bytes);
+    EXPECT_EQ(AppManager::DataLoad().player_id, "P-100");
+  }
+  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".tmp"));
+}
+
+TEST_F(SaveFileTest, StoredJsonIsReadLeniently) {
+  struct Case {
+    const char* name;
+    const char* json;
+    std::function<void(const SaveData&)> check;
+  };
+  const SaveData fresh;
+  const Case cases[] = {
+      {"empty object gives every default", "{}",
+       [&](const SaveData& d) { EXPECT_EQ(d.ToJsonText(), fresh.ToJsonText()); }},
+      {"missing keys keep defaults, extra keys are ignored",
+       R"({"social_id":"abc","unknown":1,"currentScenarioData":{"readLineCnt":7,"extra":{"x":[1]}}})",
+       [&](const SaveData& d) {
+         EXPECT_EQ(d.social_id, "abc");
+         EXPECT_EQ(d.currentScenarioData.readLineCnt, 7);
+         EXPECT_TRUE(d.is_first_time);
+         EXPECT_FLOAT_EQ(d.se_volume, 0.5f);
+         EXPECT_TRUE(d.is_text_show_at_once);
+       }},
+      {"wrong-typed values keep defaults",
+       R"({"bgm_volume":"loud","is_first_time":0,"player_id":null,"downloadDatas":{"name":"x"},)"
+       R"("lessonGabageUpdateSec":1.5,"currentScenarioData":[],"paymentBuyData":"p"})",
+       [&](const SaveData& d) {
+         EXPECT_FLOAT_EQ(d.bgm_volume, 0.5f);
+         EXPECT_TRUE(d.is_first_time);
+         EXPECT_EQ(d.player_id, "");
+         EXPECT_TRUE(d.downloadDatas.empty());
+         EXPECT_EQ(d.lessonGabageUpdateSec, 0);
+         EXPECT_EQ(d.currentScenarioData.readLineCnt, 0);
+         EXPECT_EQ(d.paymentBuyData.payment_id, "");
+       }},
+      {"list elements of the wrong type are skipped, wrong fields inside default",
+       R"({"pushDatas":[{"type":"1","identifier":5},3,{"type":2,"identifier":"9"}],"downloadedTypes":["home",1,"album"]})",
+       [&](const SaveData& d) {
+         ASSERT_EQ(d.pushDatas.size(), 2u);
+         EXPECT_EQ(d.pushDatas[0].type, PushNotificationType::errand);
+         EXPECT_EQ(d.pushDatas[0].identifier, "");
+         EXPECT_EQ(d.pushDatas[1].type, PushNotificationType::ticket_full);
+         EXPECT_EQ(d.pushDatas[1].identifier, "9");
+         EXPECT_EQ(d.downloadedTypes, (std::vector<std::string>{"home", "album"}));
+       }},
+      {"numbers out of a field's range keep defaults, 64-bit values stay exact",
+       R"({"currentScenarioData":{"readLineCnt":4294967296,"storyData":{"chapter_id":-2147483648}},)"
+       R"("lessonGabageUpdateSec":9007199254740993,"voice_volume":1})",
+       [&](const SaveData& d) {
+         EXPECT_EQ(d.currentScenarioData.readLineCnt, 0);
+         EXPECT_EQ(d.currentScenarioData.storyData.chapter_id, -2147483648);
+         EXPECT_EQ(d.lessonGabageUpdateSec, 9007199254740993LL);
+         EXPECT_FLOAT_EQ(d.voice_volume, 1.0f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRecordJson(SavePath(), c.json);
+    SaveData d = AppManager::DataLoad();
+    EXPECT_EQ(AppManager::lastDamagedSavePath, "");
+    c.check(d);
+  }
+}
+
+TEST_F(SaveFileTest, DamagedFileGivesAFreshRecordAndIsKeptAside) {
+  std::string iv, good;
+  ASSERT_TRUE(AppManager::EncryptAesBase64(R"({"social_id":"keep-me"})", iv, good));
+  std::string otherKeyCipher, otherIv;
+  ASSERT_TRUE(Cipher::EncryptAesBase64(R"({"social_id":"x"})", std::string(32, 'k'), otherIv, otherKeyCipher));
+  std::string notJson, notJsonIv, array, arrayIv;
+  ASSERT_TRUE(AppManager::EncryptAesBase64("hello", notJsonIv, notJson));
+  ASSERT_TRUE(AppManager::EncryptAesBase64("[1,2]", arrayIv, array));
+  const std::string valid = SaveFile::Encode(iv, good);
+
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"empty file", ""},
+      {"random bytes", std::string("\x13\x37\xff\x00garbage", 11)},
+      {"cut short", valid.substr(0, valid.size() - 5)},
+      {"negative length", std::string("\xff\xff\xff\xff", 4) + "0123456789abcdef"},
+      {"length past the end", std::string("\x10\x00\x00\x7f", 4) + "0123456789abcdef"},
+      {"IV of the wrong length", SaveFile::Encode("short", good)},
+      {"malformed Base64", SaveFile::Encode(iv, "@@@@" + good.substr(4))},
+      {"another key", SaveFile::Encode(otherIv, otherKeyCipher)},
+      {"not JSON", SaveFile::Encode(notJsonIv, notJson)},
+      {"JSON but not an object", SaveFile::Encode(arrayIv, array)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (auto& e : std::filesystem::directory_iterator(dir)) std::filesystem::remove_all(e.path());
+    WriteBytes(SavePath(), c.bytes);
+    AppManager::lastDamagedSavePath.clear();
+
+    SaveData d = AppManager::DataLoad();
+    EXPECT_EQ(d.ToJsonText(), SaveData{}.ToJsonText());
+    ASSERT_NE(AppManager::lastDamagedSavePath, "");
+    EXPECT_EQ(AppManager::lastDamagedSavePath.rfind(SavePath() + ".damaged-", 0), 0u);
+    EXPECT_EQ(ReadBytes(AppManager::lastDamagedSavePath), c.bytes);
+    EXPECT_FALSE(std::filesystem::exists(SavePath()));
+
+    // The fresh record saved next leaves the damaged copy alone.
+    AppManager::saveData = d;
+    ASSERT_TRUE(AppManager::DataSave());
+    EXPECT_EQ(ReadBytes(AppManager::lastDamagedSavePath), c.bytes);
+  }
+}
+
+TEST_F(SaveFileTest, TwoDamagedFilesInOneSecondAreBothKept) {
+  WriteBytes(SavePath(), "first");
+  AppManager::DataLoad();
+  std::string first = AppManager::lastDamagedSavePath;
+  WriteBytes(SavePath(), "second");
+  AppManager::DataLoad();
+  std::string second = AppManager::lastDamagedSavePath;
+  ASSERT_NE(first, second);
+  EXPECT_EQ(ReadBytes(first), "first");
+  EXPECT_EQ(ReadBytes(second), "second");
+}
+
+TEST_F(SaveFileTest, StartUpWithADamagedFileKeepsItAndWritesAFreshOne) {
+  WriteBytes(SavePath(), "not a save file");
+  AppManager* app = AppManager::Instance();
+  ASSERT_NE(app, nullptr);
+  EXPECT_TRUE(app->isInit);
+  EXPECT_EQ(ReadBytes(AppManager::lastDamagedSavePath), "not a save file");
+  AppManager::lastDamagedSavePath.clear();
+  SaveData reloaded = AppManager::DataLoad();
+  EXPECT_EQ(AppManager::lastDamagedSavePath, "") << "start-up wrote a readable file";
+  EXPECT_TRUE(reloaded.is_first_time);
+}
+
+TEST_F(SaveFileTest, FirstStartWritesTheFileAndASecondInitChangesNothing) {
+  ASSERT_FALSE(std::filesystem::exists(SavePath()));
+  AppManager* app = AppManager::Instance();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(AppManager::SAVEDATA_PATH, SavePath());
+  EXPECT_EQ(AppManager::SAVE_FILE_PATH, dir + "/DownloadResource");
+  EXPECT_TRUE(std::filesystem::is_directory(AppManager::SAVE_FILE_PATH));
+  ASSERT_TRUE(std::filesystem::exists(SavePath()));
+  EXPECT_TRUE(AppManager::DataLoad().is_first_time);
+
+  AppManager::saveData.social_id = "changed in memory";
+  std::string fileBefore = ReadBytes(SavePath());
+  app->Init();
+  EXPECT_EQ(AppManager::saveData.social_id, "changed in memory");
+  EXPECT_EQ(ReadBytes(SavePath()), fileBefore);
+}
+
+TEST_F(SaveFileTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {
+  AppManager::SAVEDATA_PATH = dir + "/no/such/folder/savedata.bytes";
+  EXPECT_FALSE(AppManager::DataSave());
+  EXPECT_FALSE(std::filesystem::exists(AppManager::SAVEDATA_PATH));
+  AppManager::SAVEDATA_PATH.clear();
+  EXPECT_FALSE(AppManager::DataSave());
+}
+
+}  // namespace
+}  // namespace hl::test

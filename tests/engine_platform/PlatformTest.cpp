@@ -106,7 +106,7 @@ TEST_F(PlatformTest, ContentIsLookedUpRootByRoot) {
   Platform::SetContentRoots({a.string(), b.string()});
 
   struct Case {
-    const char* rel;
+    std::string rel;
     std::string expected;
   } files[] = {
       {"Prefab/Both.json", (a / "Prefab/Both.json").string()},
@@ -115,7 +115,7 @@ TEST_F(PlatformTest, ContentIsLookedUpRootByRoot) {
       {"Prefab", ""},  // a folder is not a file
       {"../outside.json", ""},
       {"Prefab/../../outside.json", ""},
-      {(dir_ / "outside.json").c_str(), ""},
+      {(dir_ / "outside.json").string(), ""},
   };
   for (const auto& c : files) EXPECT_EQ(Platform::ContentFile(c.rel), c.expected) << c.rel;
 

@@ -45,6 +45,8 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // Called when the node (or an ancestor) is marked for destruction, while its whole subtree still exists.
+  virtual void OnBeforeDestroy() {}
 
   // Drawing: graphics add their quads and texts to the draw list.
   virtual void Draw(DrawList& /*list*/) {}

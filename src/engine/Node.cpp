@@ -127,7 +127,11 @@ void Node::SetSiblingIndex(int index) {
 void Node::Destroy() {
   if (destroying_) return;
   destroying_ = true;
-  for (auto& c : components_) c->MarkDestroying();
+  for (auto& c : components_) {
+    if (c->IsDestroying()) continue;
+    c->OnBeforeDestroy();
+    c->MarkDestroying();
+  }
   for (auto& ch : children_) ch->Destroy();
   Engine::Get().ScheduleSweep();
 }

@@ -383,8 +383,10 @@ TEST_F(AudioTest, NoDeviceMeansAMutedRecorderNotAFailure) {
   ASSERT_NE(clip, nullptr);
   EXPECT_NEAR(clip->Length(), 0.5f, 0.002);
   int v = backend->Play(clip, false, 1.f);
+  EXPECT_TRUE(backend->IsPlaying(v));
   Advance(*backend, 0.5f);
   EXPECT_FALSE(backend->IsPlaying(v));
+  EXPECT_TRUE(backend->Records().empty());
 }
 
 }  // namespace

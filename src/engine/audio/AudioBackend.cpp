@@ -25,8 +25,9 @@ AudioBackend* AudioBackend::Current() {
   if (g_current) return g_current;
   // Code that plays sounds before the loop picked a backend (or in unit tests) goes to a muted
   // recorder rather than a null pointer.
-  static RecorderAudioBackend fallback(/*muted=*/true);
-  return &fallback;
+  // Never destroyed: sources may stop their voices while the process exits.
+  static auto* fallback = new RecorderAudioBackend(/*muted=*/true);
+  return fallback;
 }
 
 void AudioBackend::SetCurrent(AudioBackend* backend) { g_current = backend; }

@@ -9,6 +9,7 @@ float Clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
 }  // namespace
 
 void RecorderAudioBackend::Log(const char* event, int voice, const Voice* v, float volume) {
+  if (muted_) return;  // a session without a sound device would only grow the log
   Record r;
   r.event = event;
   r.voice = voice;

@@ -22,7 +22,7 @@ class RecorderAudioBackend : public AudioBackend {
   bool IsRecorder() const override { return true; }
   const std::vector<Record>& Records() const override { return records_; }
 
-  // True when a real device was asked for and none opened.
+  // True when a real device was asked for and none opened: voices keep time, nothing is logged.
   bool IsMuted() const { return muted_; }
   float Time() const { return static_cast<float>(time_); }
   float Volume(int voice) const;  // 0 for a voice that is not playing

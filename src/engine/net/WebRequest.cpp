@@ -31,9 +31,10 @@ CURLM* Multi() {
   return multi;
 }
 
+// Never destroyed: a request held by a static may be released after this file's statics are gone.
 std::vector<WebRequest::Impl*>& Running() {
-  static std::vector<WebRequest::Impl*> running;
-  return running;
+  static auto* running = new std::vector<WebRequest::Impl*>();
+  return *running;
 }
 
 bool HasLineBreak(const std::string& s) {

@@ -45,9 +45,10 @@ struct State {
   int exitCode = 0;
 };
 
+// Never destroyed: singletons ask IsQuitting and the folders while the process exits.
 State& S() {
-  static State state;
-  return state;
+  static auto* state = new State();
+  return *state;
 }
 
 std::string Env(const char* name) {

@@ -1,0 +1,78 @@
+#pragma once
+// Draws a DrawList with one SDL renderer: lazy texture uploads, nine-slice, greyscale, fills,
+// rotation, clip rects and cached text pictures. Shared by the window and the off-screen backend.
+#include <SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/DrawList.h"
+
+namespace hl {
+
+// Maps the virtual screen (y up) onto the renderer's output pixels (y down).
+struct ScreenTransform {
+  float scale = 1, offsetX = 0, offsetY = 0, screenHeight = 1080;
+  SDL_FRect Map(const Rect& r) const {
+    return {offsetX + r.x * scale, offsetY + (screenHeight - r.y - r.h) * scale, r.w * scale, r.h * scale};
+  }
+  // The virtual screen `screen` letterboxed (centred, aspect kept) into `outW` x `outH` pixels.
+  static ScreenTransform Letterbox(int outW, int outH, int screenW, int screenH, SDL_Rect* viewport);
+};
+
+class SdlPainter {
+ public:
+  explicit SdlPainter(SDL_Renderer* renderer);
+  ~SdlPainter();
+  SdlPainter(const SdlPainter&) = delete;
+  SdlPainter& operator=(const SdlPainter&) = delete;
+
+  // Clears the whole output to black, the viewport to the list's clear colour, then draws the list.
+  void Draw(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport);
+  // After a device reset the renderer's textures are gone: forget them without freeing.
+  void ForgetTextures();
+
+  size_t CachedTextCount() const { return text_.size(); }
+  size_t CachedTextBytes() const { return textBytes_; }
+  // The clock that ages cached texts (SDL's milliseconds unless a test drives it).
+  void SetClock(std::function<uint64_t()> nowMs) { clock_ = std::move(nowMs); }
+  // Milliseconds without use after which a text picture is dropped.
+  static constexpr uint64_t kTextIdleMs = 3000;
+  static constexpr size_t kTextBudgetBytes = 64u << 20;
+
+ private:
+  struct Context {};  // alive while this painter's textures are valid
+  struct TextPicture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // texture pixels (the block plus the outline margin on each side)
+    float blockWidth = 0, blockHeight = 0, margin = 0;
+    uint64_t lastFrame = 0, lastMs = 0;
+    size_t bytes = 0;
+  };
+
+  bool ApplyClip(const Rect& clip);
+  void DrawQuad(const DrawCommand& cmd);
+  void DrawText(const DrawCommand& cmd);
+  void DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation, SDL_FPoint centre);
+  SDL_Texture* Upload(Texture& texture, bool grey);
+  SDL_Texture* White();
+  TextPicture RenderText(const std::string& text, const TextStyle& style, float layoutWidth);
+  void EvictText();
+
+  SDL_Renderer* renderer_;
+  std::shared_ptr<Context> context_;
+  ScreenTransform transform_;
+  SDL_Rect viewport_{0, 0, 0, 0};
+  SDL_Rect clip_{0, 0, 0, 0};
+  int maxTextureW_ = 0, maxTextureH_ = 0;  // 0: no limit
+  SDL_Texture* white_ = nullptr;
+  std::unordered_map<std::string, TextPicture> text_;
+  size_t textBytes_ = 0;
+  uint64_t frame_ = 0, nowMs_ = 0;
+  std::function<uint64_t()> clock_;
+};
+
+}  // namespace hl

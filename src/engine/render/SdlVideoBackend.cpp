@@ -1,0 +1,266 @@
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/render/SdlPainter.h"
+#include "engine/render/SdlSupport.h"
+#include "engine/render/VideoBackend.h"
+
+namespace hl {
+
+namespace {
+
+Key KeyOf(SDL_Keycode sym) {
+  switch (sym) {
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Return;
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_DELETE: return Key::Delete;
+    case SDLK_TAB: return Key::Tab;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_LCTRL: return Key::LCtrl;
+    case SDLK_RCTRL: return Key::RCtrl;
+    case SDLK_F11: return Key::F11;
+    case SDLK_a: return Key::A;
+    case SDLK_h: return Key::H;
+    default: return Key::Other;
+  }
+}
+
+class SdlVideoBackend final : public VideoBackend {
+ public:
+  static std::unique_ptr<VideoBackend> Make(const VideoSettings& settings) {
+    auto backend = std::unique_ptr<SdlVideoBackend>(new SdlVideoBackend(settings));
+    if (!(settings.headless ? backend->StartHeadless() : backend->StartWindow(settings))) return nullptr;
+    backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_);
+    return backend;
+  }
+
+  ~SdlVideoBackend() override {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  void PollEvents(std::vector<InputEvent>& out) override {
+    if (headless_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) Translate(e, out);
+  }
+
+  void Present(const DrawList& list) override {
+    // Off-screen frames are only drawn when a picture is asked for: a software redraw costs a frame's time.
+    if (headless_) return;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect viewport;
+    ScreenTransform t = ScreenTransform::Letterbox(ow, oh, screenW_, screenH_, &viewport);
+    painter_->Draw(list, t, viewport);
+    SDL_RenderPresent(renderer_);
+  }
+
+  bool Screenshot(const DrawList& list, const std::string& pngPath) override {
+    sdl::EnsureImageLibrary();
+    SDL_Rect full{0, 0, screenW_, screenH_};
+    ScreenTransform identity = ScreenTransform::Letterbox(screenW_, screenH_, screenW_, screenH_, nullptr);
+    if (headless_) {
+      painter_->Draw(list, identity, full);
+      SDL_RenderFlush(renderer_);
+      return Save(surface_, pngPath);
+    }
+    // The window draws the virtual screen into a texture of its own size, then reads it back
+    // (before any present, which may leave the back buffer undefined).
+    if (!SDL_RenderTargetSupported(renderer_)) {
+      std::fprintf(stderr, "heartline: screenshot: this renderer cannot draw off-screen\n");
+      return false;
+    }
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, screenW_, screenH_);
+    if (!target) return false;
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    bool ok = shot && SDL_SetRenderTarget(renderer_, target) == 0;
+    if (ok) {
+      painter_->Draw(list, identity, full);
+      ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, shot->pixels, shot->pitch) == 0;
+      SDL_SetRenderTarget(renderer_, nullptr);
+    }
+    ok = ok && Save(shot, pngPath);
+    if (shot) SDL_FreeSurface(shot);
+    SDL_DestroyTexture(target);
+    return ok;
+  }
+
+  void SetFullscreen(bool on) override {
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  }
+  bool IsHeadless() const override { return headless_; }
+  void SetTextInput(bool on) override {
+    if (headless_) return;
+    if (on)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+
+ private:
+  explicit SdlVideoBackend(const VideoSettings& s)
+      : headless_(s.headless),
+        screenW_(std::max(1, static_cast<int>(std::lround(s.screenSize.x)))),
+        screenH_(std::max(1, static_cast<int>(std::lround(s.screenSize.y)))) {}
+
+  bool StartHeadless() {
+    // No display is needed: the software renderer draws into a plain surface. The dummy driver
+    // (unless SDL_VIDEODRIVER says otherwise) only gives SDL's other services a video subsystem,
+    // and without SDL's signal handlers Ctrl-C still stops a headless run.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    videoStarted_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, screenW_, screenH_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_) return Fail("off-screen surface");
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_) return Fail("software renderer");
+    return true;
+  }
+
+  bool StartWindow(const VideoSettings& s) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Fail("video");
+    videoStarted_ = true;
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | (s.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(s.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(1, s.windowWidth),
+                               std::max(1, s.windowHeight), flags);
+    if (!window_) return Fail("window");
+    SDL_SetWindowMinimumSize(window_, 320, 180);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    if (!renderer_) {
+      std::fprintf(stderr, "heartline: no accelerated renderer (%s); drawing in software\n", SDL_GetError());
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) return Fail("renderer");
+    // SDL starts with text input on; an input field turns it on when it takes the keyboard.
+    SDL_StopTextInput();
+    return true;
+  }
+
+  static bool Fail(const char* what) {
+    std::fprintf(stderr, "heartline: cannot create the %s: %s\n", what, SDL_GetError());
+    return false;
+  }
+
+  static bool Save(SDL_Surface* surface, const std::string& path) {
+    if (IMG_SavePNG(surface, path.c_str()) != 0) {
+      std::fprintf(stderr, "heartline: cannot write %s: %s\n", path.c_str(), IMG_GetError());
+      return false;
+    }
+    return true;
+  }
+
+  // Window coordinates to virtual screen pixels, y up from the bottom-left.
+  Vec2 ToScreen(float x, float y) const {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    ScreenTransform t = ScreenTransform::Letterbox(ww, wh, screenW_, screenH_, nullptr);
+    return {(x - t.offsetX) / t.scale, screenH_ - (y - t.offsetY) / t.scale};
+  }
+
+  void Translate(const SDL_Event& e, std::vector<InputEvent>& out) {
+    InputEvent ev;
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // The left button is the finger; the others have no meaning in the game.
+        if (e.button.button != SDL_BUTTON_LEFT) return;
+        ev.type = e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown : InputEvent::Type::PointerUp;
+        ev.position = ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        ev.type = InputEvent::Type::PointerMove;
+        ev.position = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+      case SDL_MOUSEWHEEL: {
+        ev.type = InputEvent::Type::Wheel;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;
+        ev.wheel = {e.wheel.preciseX * flip, e.wheel.preciseY * flip};
+        ev.position = ToScreen(static_cast<float>(e.wheel.mouseX), static_cast<float>(e.wheel.mouseY));
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP:
+        ev.type = e.type == SDL_KEYDOWN ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
+        ev.key = KeyOf(e.key.keysym.sym);
+        ev.repeat = e.key.repeat != 0;
+        break;
+      case SDL_TEXTINPUT:
+        ev.type = InputEvent::Type::TextInput;
+        ev.text = e.text.text;
+        break;
+      case SDL_QUIT:
+        ev.type = InputEvent::Type::Quit;
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        // Every uploaded texture is lost; upload again on the next frame, which must be drawn.
+        painter_->ForgetTextures();
+        ev.type = InputEvent::Type::Resized;
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (minimized_) return;
+            minimized_ = true;
+            ev.type = InputEvent::Type::WindowMinimized;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            // Restored also follows an un-maximise; only a real return from the task bar counts.
+            if (!minimized_) return;
+            minimized_ = false;
+            ev.type = InputEvent::Type::WindowRestored;
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: ev.type = InputEvent::Type::FocusGained; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: ev.type = InputEvent::Type::FocusLost; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_EXPOSED:
+            // Either way the window's picture must be drawn again.
+            ev.type = InputEvent::Type::Resized;
+            ev.position = {static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)};
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) {
+              int w = 0, h = 0;
+              SDL_GetWindowSize(window_, &w, &h);
+              ev.position = {static_cast<float>(w), static_cast<float>(h)};
+            }
+            break;
+          default: return;
+        }
+        break;
+      default: return;
+    }
+    out.push_back(std::move(ev));
+  }
+
+  bool headless_;
+  int screenW_, screenH_;
+  bool videoStarted_ = false;
+  bool minimized_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+};
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> VideoBackend::Create(const VideoSettings& settings) { return SdlVideoBackend::Make(settings); }
+
+}  // namespace hl

@@ -1,0 +1,212 @@
+// The window backend on SDL's dummy video driver, and the painter on a plain software renderer.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "RenderTestUtil.h"
+#include "engine/render/SdlPainter.h"
+#include "engine/render/VideoBackend.h"
+
+namespace hl {
+namespace {
+
+class WindowBackend : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    video_ = VideoBackend::Create({.screenSize = {1920, 1080}, .windowWidth = 1000, .windowHeight = 720});
+    if (!video_) GTEST_SKIP() << "no video driver here: " << SDL_GetError();
+    std::vector<InputEvent> startup;
+    video_->PollEvents(startup);
+  }
+  std::vector<InputEvent> Feed(std::initializer_list<SDL_Event> events) {
+    for (SDL_Event e : events) SDL_PushEvent(&e);
+    std::vector<InputEvent> out;
+    video_->PollEvents(out);
+    return out;
+  }
+  static SDL_Event Button(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+  }
+  static SDL_Event Window(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  std::unique_ptr<VideoBackend> video_;
+};
+
+TEST_F(WindowBackend, MapsThePointerIntoTheLetterboxedScreen) {
+  EXPECT_FALSE(video_->IsHeadless());
+  // 1000x720 shows 1920x1080 at 1000x563, with bars of 78 pixels above and below.
+  auto events = Feed({Button(SDL_MOUSEBUTTONDOWN, 500, 360), Button(SDL_MOUSEBUTTONUP, 0, 78),
+                      Button(SDL_MOUSEBUTTONDOWN, 10, 10, SDL_BUTTON_RIGHT)});
+  ASSERT_EQ(events.size(), 2u) << "only the left button is the pointer";
+  EXPECT_EQ(events[0].type, InputEvent::Type::PointerDown);
+  EXPECT_NEAR(events[0].position.x, 960, 1);
+  EXPECT_NEAR(events[0].position.y, 540, 2);
+  EXPECT_EQ(events[1].type, InputEvent::Type::PointerUp);
+  EXPECT_NEAR(events[1].position.x, 0, 1);
+  EXPECT_NEAR(events[1].position.y, 1080, 2) << "the top edge of the picture is the top of the screen";
+
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 1000;
+  motion.motion.y = 641;
+  events = Feed({motion});
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].type, InputEvent::Type::PointerMove);
+  EXPECT_NEAR(events[0].position.x, 1920, 2);
+  EXPECT_NEAR(events[0].position.y, 0, 2);
+}
+
+TEST_F(WindowBackend, TranslatesKeysTextAndWindowEvents) {
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  SDL_Event held = f11;
+  held.type = SDL_KEYUP;
+  held.key.keysym.sym = SDLK_q;
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::strcpy(text.text.text, "あ");
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = 2;
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  auto events = Feed({f11, held, text, wheel, Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_MINIMIZED),
+                      Window(SDL_WINDOWEVENT_MINIMIZED), Window(SDL_WINDOWEVENT_RESTORED), Window(SDL_WINDOWEVENT_FOCUS_LOST),
+                      Window(SDL_WINDOWEVENT_FOCUS_GAINED), Window(SDL_WINDOWEVENT_SIZE_CHANGED), quit});
+  using T = InputEvent::Type;
+  const T want[] = {T::KeyDown, T::KeyUp, T::TextInput, T::Wheel, T::WindowMinimized, T::WindowRestored,
+                    T::FocusLost, T::FocusGained, T::Resized, T::Quit};
+  ASSERT_EQ(events.size(), std::size(want)) << "a restore without a minimise, and a second minimise, say nothing";
+  for (size_t i = 0; i < events.size(); ++i) EXPECT_EQ(events[i].type, want[i]) << i;
+  EXPECT_EQ(events[0].key, Key::F11);
+  EXPECT_EQ(events[1].key, Key::Other);
+  EXPECT_EQ(events[2].text, "あ");
+  EXPECT_FLOAT_EQ(events[3].wheel.y, 2);
+}
+
+TEST_F(WindowBackend, ScreenshotIsOfTheVirtualScreen) {
+  DrawList list;
+  list.clearColor = {0, 0, 1, 1};
+  DrawCommand corner;
+  corner.dst = {0, 0, 100, 100};
+  corner.color = {1, 0, 0, 1};
+  list.Add(corner);
+  video_->Present(list);
+  std::string path = test::OutputDir() + "/window.png";
+  ASSERT_TRUE(video_->Screenshot(list, path));
+  auto shot = Texture::FromFile(path);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_EQ(shot->Width(), 1920);
+  EXPECT_EQ(shot->Height(), 1080);
+  EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
+}
+
+// A painter on its own software renderer, for what the backends do not show.
+class Painter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1000, 720, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    ASSERT_NE(renderer_, nullptr);
+    painter_ = std::make_unique<SdlPainter>(renderer_);
+    painter_->SetClock([this] { return now_; });
+  }
+  void TearDown() override {
+    painter_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    SDL_FreeSurface(surface_);
+  }
+  void Draw(const DrawList& list) {
+    SDL_Rect viewport;
+    ScreenTransform t = ScreenTransform::Letterbox(1000, 720, 1920, 1080, &viewport);
+    painter_->Draw(list, t, viewport);
+    SDL_RenderFlush(renderer_);
+  }
+  uint32_t Pixel(int x, int y) { return static_cast<uint32_t*>(surface_->pixels)[y * surface_->pitch / 4 + x] & 0xFFFFFF; }
+
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlPainter> painter_;
+  uint64_t now_ = 1000;
+};
+
+TEST_F(Painter, LetterboxesWithBlackBars) {
+  DrawList list;
+  list.clearColor = {0, 0, 1, 1};
+  DrawCommand corner;
+  corner.dst = {0, 0, 192, 108};  // a tenth of the screen, bottom-left
+  corner.color = {1, 0, 0, 1};
+  list.Add(corner);
+  DrawCommand spill;  // reaches past the screen's top: the bar stays black
+  spill.dst = {1800, 1000, 500, 500};
+  spill.color = {0, 1, 0, 1};
+  list.Add(spill);
+  Draw(list);
+  EXPECT_EQ(Pixel(500, 10), 0x000000u) << "bar above";
+  EXPECT_EQ(Pixel(500, 710), 0x000000u) << "bar below";
+  EXPECT_EQ(Pixel(990, 70), 0x000000u) << "nothing spills into the bar";
+  EXPECT_EQ(Pixel(500, 360), 0x0000FFu) << "the screen";
+  EXPECT_EQ(Pixel(990, 85), 0x00FF00u);
+  EXPECT_EQ(Pixel(2, 78 + 563 - 2), 0xFF0000u) << "the screen's bottom-left at the picture's bottom-left";
+  EXPECT_EQ(Pixel(2, 78 + 563 - 60), 0x0000FFu) << "the quad is a tenth of the picture tall";
+}
+
+TEST_F(Painter, DropsTextPicturesNoLongerShown) {
+  // A typing animation shows a longer text every frame: old pictures must go.
+  const std::string line = "Typing one character after another, frame after frame, for a while.";
+  DrawCommand shown;
+  shown.kind = DrawCommand::Kind::Text;
+  shown.dst = {0, 0, 1920, 200};
+  for (size_t n = 1; n <= line.size(); ++n) {
+    DrawList list;
+    shown.text = line.substr(0, n);
+    list.Add(shown);
+    DrawCommand name = shown;
+    name.text = "Name";
+    list.Add(name);
+    Draw(list);
+    now_ += 100;
+  }
+  EXPECT_LE(painter_->CachedTextCount(), 32u) << "pictures idle for over 3 s are dropped";
+  now_ += 10000;
+  DrawList still;
+  DrawCommand name = shown;
+  name.text = "Name";
+  still.Add(name);
+  Draw(still);
+  EXPECT_EQ(painter_->CachedTextCount(), 1u) << "only what is on screen stays";
+  now_ += 10000;
+  Draw(still);
+  EXPECT_EQ(painter_->CachedTextCount(), 1u) << "what is on screen is never dropped";
+  Draw(DrawList{});
+  now_ += 10000;
+  Draw(DrawList{});
+  EXPECT_EQ(painter_->CachedTextCount(), 0u);
+  EXPECT_EQ(painter_->CachedTextBytes(), 0u);
+}
+
+TEST(ScreenTransform, MapsYUpRectsToYDownPixels) {
+  SDL_Rect viewport;
+  ScreenTransform t = ScreenTransform::Letterbox(1920, 1200, 1920, 1080, &viewport);
+  EXPECT_EQ(viewport.y, 60);
+  EXPECT_EQ(viewport.h, 1080);
+  SDL_FRect r = t.Map({10, 0, 100, 50});
+  EXPECT_FLOAT_EQ(r.x, 10);
+  EXPECT_FLOAT_EQ(r.y, 60 + 1080 - 50);
+  EXPECT_FLOAT_EQ(r.h, 50);
+}
+
+}  // namespace
+}  // namespace hl

@@ -1,0 +1,36 @@
+#pragma once
+// Choice blocks of both vocabularies: which choices a block offers, which of them are hidden (by a
+// condition before them or by the server for this reading), and the record of a made choice.
+#include <string>
+#include <vector>
+
+#include "core/SaveData.h"
+#include "scenario/ScenarioRecords.h"
+
+namespace hl {
+
+struct ChoiceBlockScan {
+  ScenarioChoicesData block;                // every choice of the block, hidden ones included
+  std::vector<ScenarioChoiceData> visible;  // the buttons, in order
+  int endLine = -1;                         // "@selectend" or "%cm,0" of the block; -1 when none
+  // Where reading goes on when the block cannot be answered: no visible choice, no end line, or a
+  // chosen label that does not exist. It is the place a finished branch would lead to.
+  int continueLine = -1;
+  bool HasButtons() const { return endLine >= 0 && !visible.empty(); }
+};
+
+// "@select,CODE" at `line`: "@selectadd" lines up to the first "@selectend", each gated by the
+// "@if" / "@elseif" / "@else" lines before it.
+ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int line, const std::string& code,
+                                const std::vector<ScenarioChoicesData>& choicesDatas,
+                                const std::vector<ScenarioFlagData>& flags);
+
+// "%select,CODE,CHOICE..." at `line`, up to the first "%cm,0". Once one choice is hidden every later
+// one is too, so the visible choices are always the leading ones.
+ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData, int line, const std::string& code,
+                                     const std::vector<ScenarioChoicesData>& choicesDatas);
+
+// Keeps one record per block code, the latest pick, at the end of the list.
+void RecordChoice(std::vector<ChoiceData>& choiceDatas, const std::string& code, int32_t num);
+
+}  // namespace hl

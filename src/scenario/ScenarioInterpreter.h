@@ -1,0 +1,169 @@
+#pragma once
+// The scenario interpreter: runs the kept lines of a script one at a time, stopping at message pages,
+// timed pauses, choice blocks and the end. It knows nothing of the engine: it shows things through a
+// ScenarioScreen and is driven by Update(dt) once per frame and by the screen's tap and choice calls,
+// so a test can run a whole script at full speed against a fake screen.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/SaveData.h"
+#include "scenario/ScenarioChoices.h"
+#include "scenario/ScenarioPlayerNames.h"
+#include "scenario/ScenarioRecords.h"
+#include "scenario/ScenarioScreen.h"
+#include "scenario/ScenarioTrace.h"
+#include "scenario/ScriptReader.h"
+
+namespace hl {
+
+// Everything the interpreter works on, set once by its owner (the screen controller hands over its
+// static inputs here).
+struct ScenarioContext {
+  ScenarioScreen* screen = nullptr;
+  SaveData* saveData = nullptr;                 // settings and `currentScenarioData`
+  std::function<void()> dataSave;               // writes the save file
+  std::vector<ScenarioFlagData>* flagDatas = nullptr;             // the live flag list
+  const std::vector<ScenarioChoicesData>* choicesDatas = nullptr;  // the server's view of the blocks
+  bool isDataSave = true;                       // false: view mode, nothing saved or reported
+  std::function<ScenarioPlayerNames()> playerNames;  // the cached player record's names
+  ScenarioTrace* trace = nullptr;               // optional
+};
+
+class ScenarioInterpreter {
+ public:
+  explicit ScenarioInterpreter(ScenarioContext context);
+
+  // Cuts `scriptText` into `scriptData` (normalising it in place) and indexes the labels.
+  void ReadScriptFile(std::string& scriptText);
+
+  // The read loop: runs lines from `readLineCount` until one stops reading.
+  void ReadAction();
+  // Once per frame: timed pauses, the delayed re-show of the text window, typing, the next-page icon.
+  void Update(float dt);
+
+  bool TextCommand(const std::string& text);
+  void SetMessageText(const std::string& message);
+  void SetNameText(const std::string& name);
+  void DeleteMessageText();
+  void StartWaiting();
+  void OnNextPageButtonClicked();
+  bool GotoCommand(const std::string& label);
+  void ChangeNovelMode(int mode);
+  void OnSelectChoice(const ScenarioChoiceData& choice);
+  void AutoPlayStop();
+  void FinishScenario();
+  std::string ReplaceName(const std::string& text) const;
+
+  bool IsChoiceBlockOpen() const { return currentChoices.has_value(); }
+  const std::vector<ScenarioChoiceData>& VisibleChoices() const { return visibleChoices_; }
+  bool IsTyping() const { return typing_.running; }
+  bool IsNextIconShown() const { return icon_.running; }
+  // The text the typing has put into the label so far.
+  const std::string& TypedText() const { return typing_.label; }
+  const std::string& DisplayedName() const { return displayedName_; }
+  // The line where reading goes on after the open block when its chosen label does not exist.
+  int ChoiceContinueLine() const { return choiceContinueLine_; }
+
+  // Reading stops when one read passes more jumps than this without stopping: the script loops.
+  static constexpr long kMaxJumpsPerRead = 100000;
+
+  // --- reading state, as the screen controller's members ---
+  std::vector<std::string> scriptData;
+  bool selectionInScenario = false;
+  int32_t novelMode = 0;
+  int32_t readLineCount = 0;
+  bool isWaitClick = false;
+  int32_t autoSpeed = 0;  // 0 manual, 1 auto, 2 skip
+  bool jumpScenario = false;
+  float textSpeed = 0.02f;
+  std::string showingText;
+  bool textSkip = false;
+  bool isDecided = false;
+  std::string currentName;     // tokens unreplaced
+  std::string currentMessage;  // tokens unreplaced
+  std::string currentVoice;
+  std::optional<ScenarioChoicesData> currentChoices;
+  float effectWait = -1;  // -1 none; above 0 seconds left; 0 the pause has just ended
+  bool startWait = true;
+  bool restoreWait = false;
+  bool autoFreeze = false;
+  float delTextTime = -1;
+  bool isFinish = false;
+  bool nextStoryKnown = false;  // the end report's answer has come: a tap continues
+
+ private:
+  enum class FlowKind { GoOn, StopAtNext, Stop, Jump };
+  struct Flow {
+    FlowKind kind = FlowKind::GoOn;
+    int to = -1;  // GoOn: the next line to run (-1: the following one); Jump: the label line
+  };
+
+  void BeginRead();
+  Flow RunCommand(std::string_view word, const ScriptRow& row, const std::string& line, int b);
+  Flow RunLine(int b);
+  int FindLabel(const std::string& label) const;
+  // A missing "start/" label finishes the scenario towards another story.
+  void FinishTowards(const std::string& label);
+  // Answers -1 when the block's buttons are shown, else the line where reading goes on.
+  int SelectCommand(const std::string& code, int line);
+  int SelectCommandOther(const std::string& code, int line);
+  int OpenChoiceBlock(ChoiceBlockScan& scan);
+  void AddBacklog(BacklogData entry);
+
+  void StartTyping();
+  void StepTyping(float dt);
+  void FinishTyping();
+  void StartNextIconAnime();
+  void StepNextIcon(float dt);
+  void HideNextIcon();
+
+  bool Saving() const { return context_.isDataSave; }
+  CurrentScenarioData& Record() { return saveData_->currentScenarioData; }
+  void Save();
+
+  ScenarioContext context_;
+  ScenarioScreen& screen_;
+  // Stand-ins when the owner gives none, so a bare interpreter still runs.
+  SaveData ownSaveData_;
+  std::vector<ScenarioFlagData> ownFlags_;
+  std::vector<ScenarioChoicesData> noChoicesDatas_;
+  SaveData* saveData_;
+  std::vector<ScenarioFlagData>* flags_;
+  const std::vector<ScenarioChoicesData>* choicesDatas_;
+  std::unordered_map<std::string, int> labels_;  // label name -> first line "*" + name
+  std::vector<ScenarioChoiceData> visibleChoices_;
+  int choiceContinueLine_ = -1;
+  std::string displayedName_;
+
+  // A routine first steps on the frame after the one it was started in. Taps and other calls from
+  // outside Update belong to the coming frame, whose Update has not run yet.
+  long StartFrame() const { return inUpdate_ ? frame_ : frame_ + 1; }
+  long frame_ = 0;
+  bool inUpdate_ = false;
+  float lastDt_ = 1.0f / 60;
+
+  struct Typing {
+    bool running = false;
+    int mode = 0;
+    std::u16string text;  // counted in 16-bit units
+    size_t shown = 0;
+    float elapsed = 0;
+    bool finishNextFrame = false;
+    long startFrame = 0;
+    std::string label;
+  } typing_;
+
+  struct NextIcon {
+    bool running = false;
+    int frame = 0;
+    float elapsed = 0;
+    float delay = 0;
+    long startFrame = 0;
+  } icon_;
+};
+
+}  // namespace hl

@@ -108,7 +108,8 @@ void ScenarioInterpreter::Save() {
 }
 
 std::string ScenarioInterpreter::ReplaceName(const std::string& text) const {
-  return hl::ReplaceName(text, context_.playerNames ? context_.playerNames() : ScenarioPlayerNames{});
+  if (context_.cachedPlayer) return hl::ReplaceName(text, context_.cachedPlayer());
+  return hl::ReplaceName(text, PlayerData{});
 }
 
 void ScenarioInterpreter::ReadScriptFile(std::string& scriptText) {

@@ -12,7 +12,7 @@
 
 #include "core/SaveData.h"
 #include "scenario/ScenarioChoices.h"
-#include "scenario/ScenarioPlayerNames.h"
+#include "scenario/ReplaceName.h"
 #include "scenario/ScenarioRecords.h"
 #include "scenario/ScenarioScreen.h"
 #include "scenario/ScenarioTrace.h"
@@ -29,7 +29,7 @@ struct ScenarioContext {
   std::vector<ScenarioFlagData>* flagDatas = nullptr;             // the live flag list
   const std::vector<ScenarioChoicesData>* choicesDatas = nullptr;  // the server's view of the blocks
   bool isDataSave = true;                       // false: view mode, nothing saved or reported
-  std::function<ScenarioPlayerNames()> playerNames;  // the cached player record's names
+  std::function<const PlayerData&()> cachedPlayer;  // the cached player record, for its names
   ScenarioTrace* trace = nullptr;               // optional
 };
 

@@ -101,7 +101,7 @@ struct ScenarioHarness {
   bool isDataSave = true;
   std::vector<ScenarioFlagData> flagDatas;
   std::vector<ScenarioChoicesData> choicesDatas;
-  ScenarioPlayerNames player{"Hana", "Sato", "Hanachan"};
+  PlayerData player;
   std::vector<std::string> trace;
   bool ended = false;
   ScenarioTrace tracer{[this](const std::string& line) {
@@ -110,6 +110,9 @@ struct ScenarioHarness {
   std::unique_ptr<ScenarioInterpreter> interp;
 
   ScenarioHarness() {
+    player.firstname = "Hana";
+    player.lastname = "Sato";
+    player.nickname = "Hanachan";
     // The text appears letter by letter unless a test asks for the setting.
     saveData.is_text_show_at_once = false;
     screen.onFinish = [this] {
@@ -127,7 +130,7 @@ struct ScenarioHarness {
         .flagDatas = &flagDatas,
         .choicesDatas = &choicesDatas,
         .isDataSave = isDataSave,
-        .playerNames = [this] { return player; },
+        .cachedPlayer = [this]() -> const PlayerData& { return player; },
         .trace = &tracer,
     });
     interp->ReadScriptFile(script);

@@ -1,13 +1,21 @@
 // The reader's rules: which lines are kept, the selection switch, line kinds, fields and numbers.
 #include <gtest/gtest.h>
 
-#include "scenario/ScenarioPlayerNames.h"
+#include "scenario/ReplaceName.h"
 #include "scenario/ScriptReader.h"
 
 namespace hl {
 namespace {
 
 using Lines = std::vector<std::string>;
+
+PlayerData Names(const char* first, const char* last, const char* nick) {
+  PlayerData p;
+  p.firstname = first;
+  p.lastname = last;
+  p.nickname = nick;
+  return p;
+}
 
 TEST(ReadScriptFile, KeepsLinesByTheRules) {
   struct Case {
@@ -120,7 +128,7 @@ TEST(ScriptNumbers, IntegersAndTimes) {
 }
 
 TEST(ReplaceName, ReplacesEveryTokenInOrder) {
-  ScenarioPlayerNames p{"Hana", "Sato", "Hanachan"};
+  PlayerData p = Names("Hana", "Sato", "Hanachan");
   struct Case {
     const char* text;
     const char* expected;
@@ -138,8 +146,8 @@ TEST(ReplaceName, ReplacesEveryTokenInOrder) {
     EXPECT_EQ(ReplaceName(c.text, p), c.expected);
   }
   // Replacement runs token after token, so a name holding a later token is replaced again.
-  EXPECT_EQ(ReplaceName("[名前置換]", {"#愛称", "", "Nick"}), "Nick");
-  EXPECT_EQ(ReplaceName("#愛称", {"", "", "[名前置換]"}), "[名前置換]");
+  EXPECT_EQ(ReplaceName("[名前置換]", Names("#愛称", "", "Nick")), "Nick");
+  EXPECT_EQ(ReplaceName("#愛称", Names("", "", "[名前置換]")), "[名前置換]");
 }
 
 }  // namespace

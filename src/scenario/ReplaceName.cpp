@@ -1,11 +1,11 @@
-#include "scenario/ScenarioPlayerNames.h"
+#include "scenario/ReplaceName.h"
 
 #include "scenario/Const.h"
 #include "scenario/ScriptReader.h"
 
 namespace hl {
 
-std::string ReplaceName(std::string_view text, const ScenarioPlayerNames& player) {
+std::string ReplaceName(std::string_view text, const PlayerData& player) {
   std::string out(text);
   // Most lines hold no token; both vocabularies' tokens start with "[" or "#".
   if (out.find_first_of("[#") == std::string::npos) return out;

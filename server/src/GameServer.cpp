@@ -544,7 +544,8 @@ void GameServer::AddControlRoutes() {
   });
 
   auto clock_reply = [this, json_reply](httplib::Response& response) {
-    json_reply(response, Json{{"now", clock_.Now()}, {"offset", clock_.Offset()}});
+    json_reply(response, Json{{"now", clock_.Now()}, {"offset", clock_.Offset()},
+                              {"stopped", clock_.Stopped()}});
   };
   http_.Get("/_clock", [clock_reply](const httplib::Request&, httplib::Response& response) {
     clock_reply(response);
@@ -555,6 +556,9 @@ void GameServer::AddControlRoutes() {
     if (!body.is_object()) return json_reply(response, Json{{"error", "a JSON object"}}, 400);
     if (auto it = body.find("offset"); it != body.end() && it->is_number_integer()) {
       clock_.SetOffset(it->get<int64_t>());
+    }
+    if (auto it = body.find("set"); it != body.end() && it->is_number_integer()) {
+      clock_.Stop(it->get<int64_t>());
     }
     if (auto it = body.find("advance"); it != body.end() && it->is_number_integer()) {
       clock_.Advance(it->get<int64_t>());

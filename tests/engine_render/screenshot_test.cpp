@@ -128,6 +128,12 @@ TEST(HeadlessScreenshot, DrawsQuadsWhereAndHowTheListSays) {
   turned.rotation = 90;
   list.Add(turned);
   list.Add(Quad({0, 0, 10, 10}, {0, 1, 0, 1}));  // bottom-left corner of the screen
+  list.Add(Quad({100, 100, 300, 100}, {1, 0, 0, 0.5f}));  // a large blended fill
+  DrawCommand tilted = Quad({500, 100, 100, 40}, Color::White(), test::Solid(8, 8, {0, 200, 0, 255}));
+  tilted.rotation = 45;
+  list.Add(tilted);
+  DrawCommand faded = Quad({650, 100, 100, 100}, {1, 1, 1, 0.5f}, test::Solid(8, 8, {255, 255, 255, 255}));
+  list.Add(faded);
 
   auto shot = Shoot(*video, list, "quads");
   ASSERT_NE(shot, nullptr);
@@ -149,6 +155,15 @@ TEST(HeadlessScreenshot, DrawsQuadsWhereAndHowTheListSays) {
   ExpectColour(*shot, 700, 432, kBackground, 0, "rotated: no longer tall");
   ExpectColour(*shot, 5, 5, {0, 255, 0, 255}, 0, "y up: the bottom-left quad");
   ExpectColour(*shot, 5, kH - 5, kBackground, 0, "y up: nothing at the top-left");
+  ExpectColour(*shot, 250, 150, {153, 25, 25, 255}, 2, "large blended fill");
+  ExpectColour(*shot, 100, 100, {153, 25, 25, 255}, 2, "large fill: first pixel");
+  ExpectColour(*shot, 399, 199, {153, 25, 25, 255}, 2, "large fill: last pixel");
+  ExpectColour(*shot, 99, 150, kBackground, 0, "large fill: left of it");
+  ExpectColour(*shot, 400, 150, kBackground, 0, "large fill: right of it");
+  ExpectColour(*shot, 250, 200, kBackground, 0, "large fill: above it");
+  ExpectColour(*shot, 550, 120, {0, 200, 0, 255}, 0, "turned opaque picture");
+  ExpectColour(*shot, 503, 103, kBackground, 0, "turned opaque picture leaves its corners clear");
+  ExpectColour(*shot, 700, 150, {153, 153, 153, 255}, 2, "faded opaque picture");
 }
 
 TEST(HeadlessScreenshot, DrawsEnglishAndJapaneseTextAsMeasured) {

@@ -23,6 +23,7 @@ struct SdlTextureData final : Texture::BackendData {
   SDL_Texture* grey = nullptr;
   uint64_t revision = 0;
   bool failed = false;
+  bool opaque = false;  // every alpha is 255: drawn without blending when untinted by alpha
   void Free() {
     if (!owner.expired()) {
       if (plain) SDL_DestroyTexture(plain);
@@ -110,6 +111,7 @@ SdlPainter::SdlPainter(SDL_Renderer* renderer) : renderer_(renderer), context_(s
   if (SDL_GetRendererInfo(renderer_, &info) == 0) {
     maxTextureW_ = info.max_texture_width;
     maxTextureH_ = info.max_texture_height;
+    software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   }
 }
 
@@ -117,6 +119,7 @@ SdlPainter::~SdlPainter() {
   for (auto& [key, pic] : text_)
     if (pic.texture) SDL_DestroyTexture(pic.texture);
   if (white_) SDL_DestroyTexture(white_);
+  for (const Tile& t : tiles_) SDL_DestroyTexture(t.texture);
   // Textures still holding an upload see their owner gone and leave it to SDL_DestroyRenderer.
   context_.reset();
 }
@@ -125,6 +128,7 @@ void SdlPainter::ForgetTextures() {
   text_.clear();
   textBytes_ = 0;
   white_ = nullptr;
+  tiles_.clear();
   context_ = std::make_shared<Context>();
 }
 
@@ -172,6 +176,38 @@ bool SdlPainter::ApplyClip(const Rect& clip) {
   return true;
 }
 
+bool SdlPainter::FillTiled(const SDL_FRect& r, const Color& c) {
+  // SDL's software blended fill is slow; a tile of the colour, copied with an alpha, takes a fifth of the time.
+  uint32_t rgb = (uint32_t(To8(c.r)) << 16) | (uint32_t(To8(c.g)) << 8) | To8(c.b);
+  auto it = std::find_if(tiles_.begin(), tiles_.end(), [&](const Tile& t) { return t.rgb == rgb; });
+  if (it == tiles_.end()) {
+    if (tiles_.size() >= 8) {
+      SDL_DestroyTexture(tiles_.front().texture);
+      tiles_.erase(tiles_.begin());
+    }
+    SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC, kTile, kTile);
+    if (!tex) return false;
+    std::vector<uint32_t> px(kTile * kTile, rgb);
+    SDL_UpdateTexture(tex, nullptr, px.data(), kTile * 4);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    tiles_.push_back({rgb, tex});
+    it = tiles_.end() - 1;
+  } else {
+    std::rotate(it, it + 1, tiles_.end());  // most recently used last
+    it = tiles_.end() - 1;
+  }
+  SDL_SetTextureAlphaMod(it->texture, To8(c.a));
+  int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y), x1 = x0 + static_cast<int>(r.w), y1 = y0 + static_cast<int>(r.h);
+  for (int y = y0; y < y1; y += kTile) {
+    for (int x = x0; x < x1; x += kTile) {
+      SDL_Rect src{0, 0, std::min(kTile, x1 - x), std::min(kTile, y1 - y)};
+      SDL_Rect d{x, y, src.w, src.h};
+      SDL_RenderCopy(renderer_, it->texture, &src, &d);
+    }
+  }
+  return true;
+}
+
 SDL_Texture* SdlPainter::White() {
   if (white_) return white_;
   white_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 1, 1);
@@ -200,6 +236,8 @@ SDL_Texture* SdlPainter::Upload(Texture& texture, bool grey) {
   texture.backendRevision = texture.Revision();
   SDL_Texture*& slot = grey ? data->grey : data->plain;
   if (slot || data->failed) return slot;
+  data->opaque = true;
+  for (size_t i = 3; i < texture.Pixels().size() && data->opaque; i += 4) data->opaque = texture.Pixels()[i] == 255;
 
   const std::vector<uint8_t>* rgba = &texture.Pixels();
   std::vector<uint8_t> greyPixels;
@@ -211,10 +249,13 @@ SDL_Texture* SdlPainter::Upload(Texture& texture, bool grey) {
     }
     rgba = &greyPixels;
   }
-  std::vector<uint8_t> argb(rgba->size());
-  SDL_Texture* tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-  if (!tex || SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba->data(), w * 4, SDL_PIXELFORMAT_ARGB8888, argb.data(), w * 4) != 0 ||
-      SDL_UpdateTexture(tex, nullptr, argb.data(), w * 4) != 0) {
+  // Opaque pictures go up without an alpha channel: SDL's software blitter then has fast paths
+  // for them, also when faded by an alpha.
+  Uint32 format = data->opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+  std::vector<uint8_t> converted(rgba->size());
+  SDL_Texture* tex = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_STATIC, w, h);
+  if (!tex || SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba->data(), w * 4, format, converted.data(), w * 4) != 0 ||
+      SDL_UpdateTexture(tex, nullptr, converted.data(), w * 4) != 0) {
     std::fprintf(stderr, "heartline: cannot upload picture %s (%dx%d): %s\n", texture.Name().c_str(), w, h, SDL_GetError());
     if (tex) SDL_DestroyTexture(tex);
     data->failed = true;
@@ -269,6 +310,7 @@ void SdlPainter::DrawQuad(const DrawCommand& cmd) {
       Rect d = dst;
       d.w *= fill;
       SDL_FRect r = Snap(transform_.Map(d));
+      if (software_ && To8(c.a) < 255 && r.w * r.h >= 4096 && FillTiled(r, c)) return;
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
       SDL_SetRenderDrawColor(renderer_, To8(c.r), To8(c.g), To8(c.b), To8(c.a));
       SDL_RenderFillRectF(renderer_, &r);
@@ -287,6 +329,9 @@ void SdlPainter::DrawQuad(const DrawCommand& cmd) {
   if (!tex) return;
   SDL_SetTextureColorMod(tex, To8(c.r), To8(c.g), To8(c.b));
   SDL_SetTextureAlphaMod(tex, To8(c.a));
+  // An opaque picture at full alpha is a plain copy (turned, its corners must stay clear).
+  bool copy = static_cast<SdlTextureData*>(texture.backendData.get())->opaque && To8(c.a) == 255 && cmd.rotation == 0;
+  SDL_SetTextureBlendMode(tex, copy ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   int tw = texture.Width(), th = texture.Height();
   Rect src = cmd.src;
   if (src.w <= 0 || src.h <= 0) src = {0, 0, static_cast<float>(tw), static_cast<float>(th)};

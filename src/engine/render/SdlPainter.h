@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/DrawList.h"
 
@@ -59,6 +60,7 @@ class SdlPainter {
   void DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation, SDL_FPoint centre);
   SDL_Texture* Upload(Texture& texture, bool grey);
   SDL_Texture* White();
+  bool FillTiled(const SDL_FRect& r, const Color& c);
   TextPicture RenderText(const std::string& text, const TextStyle& style, float layoutWidth);
   void EvictText();
 
@@ -69,6 +71,13 @@ class SdlPainter {
   SDL_Rect clip_{0, 0, 0, 0};
   int maxTextureW_ = 0, maxTextureH_ = 0;  // 0: no limit
   SDL_Texture* white_ = nullptr;
+  bool software_ = false;
+  struct Tile {
+    uint32_t rgb;
+    SDL_Texture* texture;
+  };
+  static constexpr int kTile = 128;
+  std::vector<Tile> tiles_;  // solid colours for blended fills, most recently used last
   std::unordered_map<std::string, TextPicture> text_;
   size_t textBytes_ = 0;
   uint64_t frame_ = 0, nowMs_ = 0;

@@ -157,9 +157,18 @@ float PieceWidth(std::string_view s, int size, bool bold) {
   if (s.empty()) return 0;
   std::string z(s);
   if (TTF_Font* f = Font(size, bold)) {
+    // Shaping is the cost of layout; a typing animation measures the same words again and again.
+    static std::unordered_map<std::string, float> widths;
+    std::string key = z;
+    key.push_back('\0');
+    key.append(reinterpret_cast<const char*>(&size), sizeof size);
+    key.push_back(bold ? 'b' : 'r');
+    if (auto it = widths.find(key); it != widths.end()) return it->second;
     int w = 0, h = 0;
-    if (TTF_SizeUTF8(f, z.c_str(), &w, &h) == 0) return static_cast<float>(w);
-    return 0;
+    float width = TTF_SizeUTF8(f, z.c_str(), &w, &h) == 0 ? static_cast<float>(w) : 0.f;
+    if (widths.size() >= 16384) widths.clear();
+    widths.emplace(std::move(key), width);
+    return width;
   }
   float w = 0;
   for (size_t i = 0; i < z.size();) {

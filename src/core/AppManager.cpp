@@ -30,15 +30,9 @@ bool IsKeyText(const std::string& key) {
   return true;
 }
 
-std::string& KeySlot() {
-  static std::string key = [] {
-    const char* env = std::getenv("HEARTLINE_SAVE_KEY");
-    if (env && *env) {
-      if (IsKeyText(env)) return std::string(env);
-      std::fprintf(stderr, "heartline: HEARTLINE_SAVE_KEY ignored: it must be 32 ASCII characters\n");
-    }
-    return std::string(BuildSettings::EncryptKey);
-  }();
+// A key set at run time (SetEncryptKey) wins over the environment, which wins over the build.
+std::string& KeyOverride() {
+  static std::string key;
   return key;
 }
 
@@ -162,11 +156,23 @@ void AppManager::OpenInquiryMail() { Platform::OpenURL(InquiryMailURL()); }
 
 // --- cipher ---
 
-const std::string& AppManager::EncryptKey() { return KeySlot(); }
+std::string AppManager::EncryptKey() {
+  if (!KeyOverride().empty()) return KeyOverride();
+  const char* env = std::getenv("HEARTLINE_SAVE_KEY");
+  if (env && *env) {
+    if (IsKeyText(env)) return env;
+    static bool warned = false;
+    if (!warned) {
+      warned = true;
+      std::fprintf(stderr, "heartline: HEARTLINE_SAVE_KEY ignored: it must be 32 ASCII characters\n");
+    }
+  }
+  return BuildSettings::EncryptKey;
+}
 
 bool AppManager::SetEncryptKey(const std::string& key) {
-  if (!IsKeyText(key)) return false;
-  KeySlot() = key;
+  if (!key.empty() && !IsKeyText(key)) return false;
+  KeyOverride() = key;
   return true;
 }
 

@@ -80,9 +80,11 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static std::string EscapeUriData(const std::string& text);
 
   // --- save-file cipher ---
-  // The key in use: HEARTLINE_SAVE_KEY when it is set to 32 ASCII characters, else the build setting.
-  static const std::string& EncryptKey();
-  // Replaces the key (32 ASCII characters); false and unchanged otherwise.
+  // The key in use: the one set by SetEncryptKey, else HEARTLINE_SAVE_KEY when it holds 32 ASCII
+  // characters, else the build setting.
+  static std::string EncryptKey();
+  // Sets the key (32 ASCII characters; "" goes back to the environment and build setting); false and
+  // unchanged for anything else.
   static bool SetEncryptKey(const std::string& key);
   static bool EncryptAesBase64(const std::string& json, std::string& iv, std::string& base64);
   static bool DecryptAesBase64(const std::string& base64, const std::string& iv, std::string& json);

@@ -74,7 +74,8 @@ bool SaveFile::Decode(const std::string& bytes, std::string& iv, std::string& ba
 
 bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
-  const std::string temp = path + ".tmp";
+  // Named by the process, so two games sharing a data folder never write into one temporary file.
+  const std::string temp = path + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;

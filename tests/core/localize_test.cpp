@@ -3,7 +3,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -55,7 +54,8 @@ TEST_F(LocalizeTest, TheShippedTableHoldsEveryKeyTheCodeLooksUp) {
   Localize::Clear();
   ASSERT_FALSE(Localize::Items().empty()) << "LocalizeText could not be read";
 
-  const std::regex call(R"re(GetLocalizeText\(\s*"([^"]*)"\s*\))re");
+  // Calls with a literal key: GetLocalizeText("key").
+  const std::string call = "GetLocalizeText(\"";
   std::set<std::string> missing;
   size_t keysSeen = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(std::string(HL_SOURCE_DIR) + "/src")) {
@@ -65,9 +65,11 @@ TEST_F(LocalizeTest, TheShippedTableHoldsEveryKeyTheCodeLooksUp) {
     std::stringstream text;
     text << in.rdbuf();
     std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), call), end; it != end; ++it) {
+    for (size_t at = source.find(call); at != std::string::npos; at = source.find(call, at + 1)) {
+      size_t begin = at + call.size(), close = source.find('"', begin);
+      if (close == std::string::npos) break;
       ++keysSeen;
-      std::string key = (*it)[1];
+      std::string key = source.substr(begin, close - begin);
       if (AppManager::GetLocalizeText(key).empty())
         missing.insert(key + " (" + std::filesystem::relative(e.path(), HL_SOURCE_DIR).string() + ")");
     }

@@ -89,7 +89,8 @@ TEST_F(SaveFileTest, EverySaveDrawsANewIvAndBothLoadTheSame) {
     WriteBytes(SavePath(), bytes);
     EXPECT_EQ(AppManager::DataLoad().player_id, "P-100");
   }
-  EXPECT_FALSE(std::filesystem::exists(SavePath() + ".tmp"));
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 }
 
 TEST_F(SaveFileTest, StoredJsonIsReadLeniently) {

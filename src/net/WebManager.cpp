@@ -116,7 +116,7 @@ std::vector<std::pair<std::string, std::string>> WebManager::CommonHeaders(const
   return headers;
 }
 
-std::shared_ptr<WebRequest> WebManager::BuildRequest(const PendingRequest& request) const {
+std::shared_ptr<WebRequest> WebManager::BuildRequest(const PendingRequest& request) {
   std::string url = AppManager::GetURL() + request.urlpath;
   auto web = request.method == WebRequest::Method::Post ? WebRequest::Post(url, request.postDic.value_or(PostDic{}))
                                                         : WebRequest::Get(url);

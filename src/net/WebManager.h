@@ -147,7 +147,7 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
                                        bool isNetworkError, const std::string& error, long responseCode);
 
   // The request as it goes out: URL, method, form and the common headers in their order.
-  std::shared_ptr<WebRequest> BuildRequest(const PendingRequest& request) const;
+  static std::shared_ptr<WebRequest> BuildRequest(const PendingRequest& request);
   // "AUTHORIZATION" (only with both credentials), "PLATFORM", "VERSION", "SOCIALID", in this order.
   static std::vector<std::pair<std::string, std::string>> CommonHeaders(const std::string& basicUser,
                                                                         const std::string& basicPass);

@@ -123,6 +123,21 @@ TEST(TextMeasurer, WidthIsStable) {
   }
 }
 
+TEST(TextMeasurer, ManySizesStayRight) {
+  // More sizes than the font cache keeps open (a text scaling with a popup asks for one per frame):
+  // up once, then down again with the same letters in another order, so faces are opened anew.
+  std::vector<float> up(80, 0);
+  for (int size = 8; size < 80; ++size) up[size] = WidthOf("Size サイズ", Style(size));
+  for (int size = 79; size >= 8; --size) {
+    float down = WidthOf("サイズ Size", Style(size));
+    EXPECT_NEAR(down, up[size], 2 + size / 20) << size;
+    if (size > 8) {
+      EXPECT_GE(up[size], up[size - 1]) << size;
+    }
+  }
+  EXPECT_GT(up[79], 5 * up[8]);
+}
+
 TEST(TextMeasurer, RichTextTagsAreNotMeasured) {
   // Runs of different looks are measured apart, so rounding may differ by a pixel.
   EXPECT_NEAR(WidthOf("<color=#ff0000>Red</color> text"), WidthOf("Red text"), 2);

@@ -83,14 +83,25 @@ class FontLibrary {
     return library;
   }
   ~FontLibrary() {
-    for (auto& [key, font] : fonts_)
-      if (font) TTF_CloseFont(font);
+    for (auto& [key, face] : fonts_)
+      if (face.font) TTF_CloseFont(face.font);
     if (started_) TTF_Quit();
   }
 
   TTF_Font* Font(int size, bool bold, int outline) {
     auto key = std::make_tuple(size, bold, outline);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    ++uses_;
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+      it->second.lastUse = uses_;
+      return it->second.font;
+    }
+    // Texts that scale with an animation ask for many sizes; keep the faces in use, not all of them.
+    if (fonts_.size() >= kMaxFaces) {
+      auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
+                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+      if (oldest->second.font) TTF_CloseFont(oldest->second.font);
+      fonts_.erase(oldest);
+    }
     TTF_Font* font = nullptr;
     if (Start()) {
       const FontFile& file = bold && !bold_.path.empty() ? bold_ : regular_;
@@ -98,7 +109,7 @@ class FontLibrary {
       if (font && outline > 0) TTF_SetFontOutline(font, outline);
       if (!font) std::fprintf(stderr, "heartline: cannot open font %s: %s\n", file.path.c_str(), TTF_GetError());
     }
-    fonts_[key] = font;
+    fonts_[key] = {font, uses_};
     return font;
   }
 
@@ -139,7 +150,13 @@ class FontLibrary {
     return {};
   }
 
-  std::map<std::tuple<int, bool, int>, TTF_Font*> fonts_;
+  struct Face {
+    TTF_Font* font;
+    uint64_t lastUse;
+  };
+  static constexpr size_t kMaxFaces = 32;
+  std::map<std::tuple<int, bool, int>, Face> fonts_;
+  uint64_t uses_ = 0;
   FontFile regular_, bold_;
   bool tried_ = false, ready_ = false, started_ = false;
 };

@@ -48,7 +48,8 @@ struct Block {
 // Lays out for a box `maxWidth` wide (<= 0 or style.wrap off: only "\n" breaks lines).
 Block LayOut(const std::string& text, const TextStyle& style, float maxWidth);
 
-// The face for a size and weight (outline in pixels, 0 for none), opened once and kept;
+// The face for a size and weight (outline in pixels, 0 for none), opened once and kept among the
+// most recently used faces (so a pointer stays valid until a few dozen other faces are asked for);
 // null when no font file could be opened (text is then measured by an estimate and not drawn).
 TTF_Font* Font(int size, bool bold, int outline = 0);
 int ClampSize(int size);

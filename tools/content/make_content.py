@@ -120,32 +120,48 @@ def self_check(out, pics, resource, index):
     return problems
 
 
-def print_markdown(pics):
+README = os.path.join(HERE, "README.md")
+MARK_BEGIN = "<!-- pictures: written by make_content.py --update-readme -->"
+MARK_END = "<!-- /pictures -->"
+
+
+def markdown(pics):
     groups = {}
     for name in sorted(pics):
         groups.setdefault(pics[name].group, []).append(pics[name])
+    lines = []
     for group in sorted(groups):
-        print(f"\n#### {group}\n")
-        print("| picture | size | border L,B,R,T | use |")
-        print("|---|---|---|---|")
+        lines += ["", f"#### {group}", "", "| picture | size | border L,B,R,T | use |", "|---|---|---|---|"]
         for p in groups[group]:
             b = ",".join(str(v) for v in p.border) if any(p.border) else "-"
-            print(f"| {p.name} | {p.size[0]}x{p.size[1]} | {b} | {p.note} |")
+            lines.append(f"| {p.name} | {p.size[0]}x{p.size[1]} | {b} | {p.note} |")
+    return "\n".join(lines) + "\n"
+
+
+def readme_with_table(pics):
+    with open(README, encoding="utf-8") as f:
+        text = f.read()
+    a, b = text.index(MARK_BEGIN) + len(MARK_BEGIN), text.index(MARK_END)
+    return text, text[:a] + "\n" + markdown(pics) + text[b:]
 
 
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
-    ap.add_argument("--out", required=True, help="output folder (created if missing)")
+    ap.add_argument("--out", help="output folder (created if missing)")
     ap.add_argument("--text-dir", default=os.path.join(SOURCE_ROOT, "assets", "text"),
                     help="folder of the text fragments (default: assets/text)")
     ap.add_argument("--only", nargs="*", help="draw only these pictures (for working on the art)")
     ap.add_argument("--jobs", type=int, default=0, help="worker processes (default: one per core, at most 16)")
     ap.add_argument("--texts-only", action="store_true", help="only merge the text fragments into LocalizeText.json")
-    ap.add_argument("--markdown", action="store_true", help="print the picture table for README.md and stop")
+    ap.add_argument("--update-readme", action="store_true", help="rewrite the picture table in README.md and stop")
     args = ap.parse_args(argv)
 
-    if args.markdown:
-        print_markdown(load_catalogue())
+    if not args.out and not args.update_readme:
+        ap.error("--out is required")
+    if args.update_readme:
+        _, updated = readme_with_table(load_catalogue())
+        with open(README, "w", encoding="utf-8") as f:
+            f.write(updated)
         return 0
 
     started = time.monotonic()
@@ -219,6 +235,10 @@ def main(argv=None):
         for p in problems:
             print(f"make_content: {p}", file=sys.stderr)
         return 1
+    current, updated = readme_with_table(pics)
+    if current != updated:
+        print("make_content: warning: the picture table in tools/content/README.md is out of date "
+              "(run make_content.py --update-readme)", file=sys.stderr)
     print(f"make_content: {len(names)} pictures, {len(sound_results)} sounds, {len(localize['item'])} texts "
           f"in {time.monotonic() - started:.1f} s")
     return 0

@@ -8,7 +8,6 @@ from PIL import Image, ImageDraw, ImageFilter
 import draw as D
 import styles as S
 from catalogue import add, picture
-from glyphs import glyph
 
 W, H = 1920, 1080
 

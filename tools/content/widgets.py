@@ -39,7 +39,6 @@ def _node(w, h, rng, state):
         "branch": (D.lighter(D.LAVENDER, 0.3), D.LAVENDER_DEEP, D.WARM_WHITE, "branches"),
     }[state]
     if state == "branch":
-        d = (box[2] - box[0]) / 2
         body = D.poly_mask((w, h), D.smooth_closed([(c, box[1]), (box[2], c - 2), (c, box[3]), (box[0], c - 2)], 6, 0.42))
     D.shadow(img, body, (0, 4), 5, D.rgba(D.PLUM, 100))
     D.paint(img, S.outline_mask(body, 4), D.WARM_WHITE)

@@ -228,6 +228,24 @@ TEST(HeadlessScreenshot, UploadsAgainWhenPixelsChange) {
   tex.reset();
 }
 
+TEST(HeadlessScreenshot, ScaledPicturesHaveNoDarkFringe) {
+  // Opaque red beside clear black, stretched over white: the soft edge fades red into white.
+  auto video = Headless();
+  ASSERT_NE(video, nullptr);
+  DrawList list;
+  list.clearColor = Color::White();
+  list.Add(Quad({0, 0, 400, 100}, Color::White(), Texture::FromPixels(2, 1, {255, 0, 0, 255, 0, 0, 0, 0})));
+  auto shot = Shoot(*video, list, "fringe");
+  ASSERT_NE(shot, nullptr);
+  int soft = 0;
+  for (int x = 0; x < 400; ++x) {
+    Rgba p = PixelAt(*shot, x, 50);
+    EXPECT_GE(p[0], 250) << x;
+    soft += p[1] > 5 && p[1] < 250;
+  }
+  EXPECT_GT(soft, 20) << "the edge is filtered, not cut";
+}
+
 TEST(HeadlessScreenshot, FailsCleanlyOnAnUnwritablePath) {
   auto video = Headless();
   ASSERT_NE(video, nullptr);

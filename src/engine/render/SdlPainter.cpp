@@ -79,6 +79,34 @@ SDL_Surface* AsArgb(SDL_Surface* s) {
   return converted;
 }
 
+// Bilinear filtering mixes in the colour of clear pixels next to visible ones (usually black, a dark
+// fringe around every scaled picture). Clear pixels take their visible neighbours' colour instead.
+std::vector<uint8_t> BleedIntoClear(const std::vector<uint8_t>& rgba, int w, int h) {
+  std::vector<uint8_t> out = rgba;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      size_t i = (static_cast<size_t>(y) * w + x) * 4;
+      if (rgba[i + 3] != 0) continue;
+      unsigned sum[3] = {0, 0, 0}, n = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        int ny = y + dy;
+        if (ny < 0 || ny >= h) continue;
+        for (int dx = -1; dx <= 1; ++dx) {
+          int nx = x + dx;
+          if (nx < 0 || nx >= w) continue;
+          size_t j = (static_cast<size_t>(ny) * w + nx) * 4;
+          if (rgba[j + 3] == 0) continue;
+          for (int k = 0; k < 3; ++k) sum[k] += rgba[j + k];
+          ++n;
+        }
+      }
+      if (n)
+        for (int k = 0; k < 3; ++k) out[i + k] = static_cast<uint8_t>(sum[k] / n);
+    }
+  }
+  return out;
+}
+
 std::string TextKey(const std::string& text, const TextStyle& s, float layoutWidth) {
   std::string key = text;
   key.push_back('\0');
@@ -249,6 +277,11 @@ SDL_Texture* SdlPainter::Upload(Texture& texture, bool grey) {
     }
     rgba = &greyPixels;
   }
+  std::vector<uint8_t> bled;
+  if (!data->opaque) {
+    bled = BleedIntoClear(*rgba, w, h);
+    rgba = &bled;
+  }
   // Opaque pictures go up without an alpha channel: SDL's software blitter then has fast paths
   // for them, also when faded by an alpha.
   Uint32 format = data->opaque ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
@@ -386,7 +419,9 @@ SdlPainter::TextPicture SdlPainter::RenderText(const std::string& str, const Tex
   if (maxTextureH_ > 0) h = std::min(h, maxTextureH_);
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return pic;
-  SDL_FillRect(canvas, nullptr, 0);
+  // Clear, but in the letters' colour: scaled in a window, the filtered edges then do not darken.
+  const Color& edge = outline > 0 ? style.outlineColor : style.color;
+  SDL_FillRect(canvas, nullptr, (uint32_t(To8(edge.r)) << 16) | (uint32_t(To8(edge.g)) << 8) | To8(edge.b));
 
   int column = static_cast<int>(style.alignment) % 3;  // 0 left, 1 centre, 2 right
   auto lineX = [&](const text::Line& line) {

@@ -42,7 +42,7 @@ class SdlPainter {
   void SetClock(std::function<uint64_t()> nowMs) { clock_ = std::move(nowMs); }
   // Milliseconds without use after which a text picture is dropped.
   static constexpr uint64_t kTextIdleMs = 3000;
-  static constexpr size_t kTextBudgetBytes = 64u << 20;
+  static constexpr size_t kTextBudgetBytes = 32u << 20;
 
  private:
   struct Context {};  // alive while this painter's textures are valid

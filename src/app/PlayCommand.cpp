@@ -1,0 +1,266 @@
+#include "app/PlayCommand.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Commands.h"
+#include "app/GameSetup.h"
+#include "core/AppManager.h"
+#include "core/JsonFields.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/ui/Selectable.h"
+#include "scenario/ScenarioRecords.h"
+#include "scenario/ScenarioTrace.h"
+#include "scenario/ScenarioViewController.h"
+
+namespace hl {
+
+namespace {
+
+const CommandRegistrar kPlay("play", RunPlayCommand);
+
+const char* kPlayUsage =
+    "usage: heartline play SCRIPT [options]\n"
+    "Runs one scenario headless and prints its trace, one JSON object per line.\n"
+    "\n"
+    "  --flags FILE        the flags to start with: {\"flags\":[{\"key\":..,\"value\":..},...]}\n"
+    "  --choices FILE      the server's choice blocks: [{\"code\":..,\"choices\":[{\"num\":..,\"is_hidden\":..}]}]\n"
+    "  --pick LIST         the buttons to press, comma-separated, 1-based among the visible ones\n"
+    "                      (above their number: the last; once the list is used up: 1)\n"
+    "  --firstname X       the player's names for the name tokens\n"
+    "  --lastname Y\n"
+    "  --nickname Z\n"
+    "  --data-dir D        keep the save record in D (default: a temporary folder, removed afterwards)\n"
+    "  --max-seconds S     give up after S seconds of game time (default 600), exit code 3\n"
+    "\n"
+    "exit codes: 0 the scenario reached its end report, 2 bad arguments or files, 3 out of time\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "heartline play: %s\n", message.c_str());
+  return 2;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) return false;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return false;
+  out = ss.str();
+  return true;
+}
+
+// Scripts written in a desktop editor may start with a byte-order mark; it is not part of the script.
+void StripBom(std::string& text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+}
+
+bool ParsePicks(const std::string& list, std::vector<int>& out) {
+  std::stringstream ss(list);
+  std::string item;
+  while (std::getline(ss, item, ',')) {
+    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return false;
+    int n = std::stoi(item);
+    if (n < 1) return false;
+    out.push_back(n);
+  }
+  return !out.empty() || list.empty();
+}
+
+// Presses a control through the input path, at the middle of its rect, as a finger would.
+void TapNode(Node* node) {
+  Rect r = node->WorldRect();
+  Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
+  Engine::Get().InjectEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+  Engine::Get().InjectEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+}
+
+struct PlayOptions {
+  std::string script, flagsFile, choicesFile, dataDir;
+  std::vector<int> picks;
+  PlayerData names;
+  double maxSeconds = 600;
+};
+
+// Answers -1 when the arguments are good, else the exit code.
+int ParseArguments(int argc, char** argv, PlayOptions& o) {
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](std::string& out) -> bool {
+      if (i + 1 >= argc) return false;
+      out = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kPlayUsage, stdout);
+      return 0;
+    } else if (a == "--flags" || a == "--choices" || a == "--pick" || a == "--firstname" || a == "--lastname" ||
+               a == "--nickname" || a == "--data-dir" || a == "--max-seconds") {
+      if (!value(v)) return Fail(a + " needs a value");
+      if (a == "--flags") o.flagsFile = v;
+      else if (a == "--choices") o.choicesFile = v;
+      else if (a == "--firstname") o.names.firstname = v;
+      else if (a == "--lastname") o.names.lastname = v;
+      else if (a == "--nickname") o.names.nickname = v;
+      else if (a == "--data-dir") o.dataDir = v;
+      else if (a == "--pick") {
+        if (!ParsePicks(v, o.picks)) return Fail("--pick wants 1-based numbers separated by commas: " + v);
+      } else {
+        char* end = nullptr;
+        o.maxSeconds = std::strtod(v.c_str(), &end);
+        if (v.empty() || *end != 0 || !(o.maxSeconds > 0) || o.maxSeconds > 1e9)
+          return Fail("--max-seconds wants a positive number of seconds: " + v);
+      }
+    } else if (a.starts_with("-") && a.size() > 1) {
+      return Fail("unknown option " + a + " (see play --help)");
+    } else if (o.script.empty()) {
+      o.script = a;
+    } else {
+      return Fail("only one script can be played at a time");
+    }
+  }
+  if (o.script.empty()) return Fail("which script? (see play --help)");
+  return -1;
+}
+
+// Reads the optional files into the scenario's static inputs.
+int LoadInputs(const PlayOptions& o) {
+  std::string script;
+  if (!ReadWholeFile(o.script, script)) return Fail("cannot read the script " + o.script);
+  StripBom(script);
+  ScenarioViewController::scriptText = std::move(script);
+  ScenarioViewController::flagDatas.clear();
+  ScenarioViewController::choicesDatas.clear();
+
+  if (!o.flagsFile.empty()) {
+    std::string text;
+    if (!ReadWholeFile(o.flagsFile, text)) return Fail("cannot read the flags file " + o.flagsFile);
+    Json j = ParseJson(text);
+    if (!j.is_object() || !j.contains("flags") || !j["flags"].is_array())
+      return Fail(o.flagsFile + " is not a flag list ({\"flags\":[...]})");
+    FlagsList list;
+    FromJson(j, list);
+    ScenarioViewController::flagDatas = std::move(list.flags);
+  }
+  if (!o.choicesFile.empty()) {
+    std::string text;
+    if (!ReadWholeFile(o.choicesFile, text)) return Fail("cannot read the choices file " + o.choicesFile);
+    Json j = ParseJson(text);
+    if (!j.is_array()) return Fail(o.choicesFile + " is not a list of choice blocks ([{\"code\":...},...])");
+    for (const auto& e : j) {
+      ScenarioChoicesData block;
+      if (jsonfield::ReadValue(e, block)) ScenarioViewController::choicesDatas.push_back(std::move(block));
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+int RunPlayCommand(int argc, char** argv) {
+  PlayOptions o;
+  if (int code = ParseArguments(argc, argv, o); code >= 0) return code;
+  if (int code = LoadInputs(o); code >= 0) return code;
+
+  std::filesystem::path tempDir;
+  if (o.dataDir.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "heartline-play-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return Fail("cannot make a temporary data folder");
+    tempDir = pattern;
+    o.dataDir = pattern;
+  } else {
+    std::error_code ec;
+    std::filesystem::create_directories(o.dataDir, ec);
+    if (!std::filesystem::is_directory(o.dataDir, ec)) return Fail("cannot use the data folder " + o.dataDir);
+  }
+
+  // Always headless: the software renderer, no sound device.
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  Platform::SetPersistentDataPath(o.dataDir);
+  EngineSettings settings;
+  settings.headless = true;
+  settings.recordAudio = true;
+  Engine::Get().Init(settings);
+  SetUpGame();
+
+  // A run starts a scenario afresh: nothing of an earlier one is resumed.
+  AppManager::saveData.currentScenarioData = CurrentScenarioData{};
+  AppManager::DataSave();
+  PlayerData& player = ScenarioViewController::CachedPlayer();
+  player.firstname = o.names.firstname;
+  player.lastname = o.names.lastname;
+  player.nickname = o.names.nickname;
+  ScenarioViewController::isDataSave = true;
+
+  bool ended = false;
+  ScenarioTrace trace([&](const std::string& line) {
+    if (ended) return;
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+  });
+  ScenarioViewController::trace = &trace;
+  ScenarioViewController::sendEndReport = [&](const ScenarioEndReport& report) {
+    trace.End(report);
+    ended = true;
+  };
+
+  int code = 0;
+  if (!SceneManager::LoadScene("ScenarioScene")) code = Fail("the scene ScenarioScene is missing");
+
+  size_t nextPick = 0;
+  int pressedBlock = 0;  // the block whose pick is taken (pressed again until its buttons go)
+  int pressedIndex = 0;
+  Engine& engine = Engine::Get();
+  while (code == 0 && !ended) {
+    if (engine.Time() >= o.maxSeconds) {
+      std::fprintf(stderr, "heartline play: %g seconds of game time passed before the end\n", o.maxSeconds);
+      code = 3;
+      break;
+    }
+    ScenarioViewController* screen = ScenarioViewController::Current();
+    if (screen && screen->Reader() && screen->IsInputEnabled()) {
+      std::vector<Button*> buttons = screen->ChoiceButtons();
+      if (!buttons.empty()) {
+        if (pressedBlock != screen->ChoiceBlocksShown()) {
+          int pick = nextPick < o.picks.size() ? o.picks[nextPick++] : 1;
+          pressedIndex = std::min(pick, static_cast<int>(buttons.size())) - 1;
+          pressedBlock = screen->ChoiceBlocksShown();
+        }
+        TapNode(buttons[pressedIndex]->node());
+      } else {
+        if (screen->Reader()->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);
+      }
+    }
+    engine.RunFrame();
+    if (Platform::QuitRequested() && !ended) {
+      code = Platform::ExitCode() ? Platform::ExitCode() : 1;
+      std::fprintf(stderr, "heartline play: the game quit before the end\n");
+    }
+  }
+  std::fflush(stdout);
+
+  ScenarioViewController::trace = nullptr;
+  ScenarioViewController::sendEndReport = nullptr;
+  Platform::RaiseQuit();
+  Engine::Get().Shutdown();
+  if (!tempDir.empty()) {
+    std::error_code ec;
+    std::filesystem::remove_all(tempDir, ec);
+  }
+  return code;
+}
+
+}  // namespace hl

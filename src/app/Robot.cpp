@@ -1,0 +1,444 @@
+#include "app/Robot.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/AppManager.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationManager.h"
+#include "ui/PopupManager.h"
+
+namespace hl {
+
+namespace {
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+namespace fs = std::filesystem;
+
+constexpr float kDefaultTimeout = 30;
+
+// --- what the player can see and touch ---
+
+bool NodeAlive(const Node* n) {
+  for (; n; n = n->Parent())
+    if (n->IsDestroying()) return false;
+  return true;
+}
+
+// Active, not faded out, on the screen and not clipped away by a rect mask.
+bool Visible(const Node* n) {
+  if (!n->ActiveInHierarchy() || !NodeAlive(n) || GroupAlpha(n) <= 0.001f) return false;
+  Rect r = n->WorldRect();
+  Vec2 screen = Platform::ScreenSize();
+  Rect shown = r.Intersect({0, 0, screen.x, screen.y});
+  for (const Node* p = n->Parent(); p; p = p->Parent())
+    if (p->GetComponent<RectMask2D>()) shown = shown.Intersect(p->WorldRect());
+  return shown.w > 0 && shown.h > 0;
+}
+
+std::string Shown(const Text& t) { return TextMeasurer::StripTags(t.text); }
+
+template <class Fn>
+void WalkVisible(Node* n, const Fn& fn) {
+  if (!n->ActiveSelf() || n->IsDestroying()) return;
+  fn(n);
+  for (auto& ch : n->Children()) WalkVisible(ch.get(), fn);
+}
+
+template <class Fn>
+void ForEachNodeInDrawingOrder(const Fn& fn) {
+  for (Node* root : EventSystem::RootsInDrawingOrder()) WalkVisible(root, fn);
+}
+
+// Handler names a control binds, for matching and for the tree dump.
+std::vector<std::string> HandlerNames(Component* c) {
+  std::vector<std::string> out;
+  auto add = [&](const std::vector<NamedHandler>& hs) {
+    for (auto& h : hs) out.push_back(h.hasArg ? h.name + ":" + h.arg : h.name);
+  };
+  if (auto* b = dynamic_cast<Button*>(c)) {
+    add(b->onClick.Named());
+    add(b->onPress.Named());
+    add(b->onRelease.Named());
+  } else if (auto* t = dynamic_cast<Toggle*>(c)) {
+    add(t->onValueChanged.Named());
+  } else if (auto* s = dynamic_cast<Slider*>(c)) {
+    add(s->onValueChanged.Named());
+  } else if (auto* f = dynamic_cast<InputField*>(c)) {
+    add(f->onValueChanged.Named());
+    add(f->onEndEdit.Named());
+  }
+  return out;
+}
+
+// The control of a node: a button, toggle, slider or input field.
+Component* ControlOf(Node* n) {
+  for (auto& c : n->Components()) {
+    if (!c->enabled || c->IsDestroying()) continue;
+    if (dynamic_cast<Selectable*>(c.get()) || dynamic_cast<InputField*>(c.get())) return c.get();
+  }
+  return nullptr;
+}
+
+bool ControlInteractable(Component* c) {
+  if (auto* s = dynamic_cast<Selectable*>(c)) return s->IsInteractable();
+  if (auto* f = dynamic_cast<InputField*>(c)) return f->interactable && GroupInteractable(f->node());
+  return false;
+}
+
+bool AnyLabel(Node* control, const std::function<bool(const Text&)>& pred) {
+  std::vector<Text*> labels;
+  control->GetComponentsInChildren<Text>(labels, false);
+  for (Text* t : labels)
+    if (t->enabled && Visible(t->node()) && pred(*t)) return true;
+  return false;
+}
+
+struct TapQuery {
+  std::string handler, textKey, text, path;
+  bool Matches(Node* n, Component* c) const {
+    if (!handler.empty()) {
+      for (const std::string& h : HandlerNames(c)) {
+        std::string name = h.substr(0, h.find(':'));
+        if (name == handler || h == handler) return true;
+      }
+      return false;
+    }
+    if (!textKey.empty()) {
+      std::string wanted = AppManager::GetLocalizeText(textKey);
+      return AnyLabel(n, [&](const Text& t) { return t.textKey == textKey || (!wanted.empty() && Shown(t) == wanted); });
+    }
+    if (!text.empty()) return AnyLabel(n, [&](const Text& t) { return Shown(t) == text; });
+    std::string p = n->Path();
+    return p == path || (p.size() > path.size() && p.compare(p.size() - path.size(), path.size(), path) == 0 &&
+                         p[p.size() - path.size() - 1] == '/');
+  }
+  std::string Describe() const {
+    if (!handler.empty()) return "handler \"" + handler + "\"";
+    if (!textKey.empty()) return "text key \"" + textKey + "\"";
+    if (!text.empty()) return "text \"" + text + "\"";
+    return "path \"" + path + "\"";
+  }
+};
+
+bool SceneChangeRunning() {
+  NavigationManager* nav = NavigationManager::InstanceIfExists();
+  return SceneManager::HasPendingLoads() || (nav && nav->isFading);
+}
+
+// Controls matching the query that a tap at their centre would reach now, in drawing order.
+std::vector<Node*> TappableControls(const TapQuery& q) {
+  std::vector<Node*> out;
+  if (SceneChangeRunning()) return out;  // nothing on a fading screen is really there to touch
+  ForEachNodeInDrawingOrder([&](Node* n) {
+    Component* c = ControlOf(n);
+    if (!c || !Visible(n) || !ControlInteractable(c) || !q.Matches(n, c)) return;
+    if (EventSystem::IsInteractableAt(n, n->WorldRect().Center())) out.push_back(n);
+  });
+  return out;
+}
+
+bool TextVisible(const std::string& part) {
+  bool found = false;
+  ForEachNodeInDrawingOrder([&](Node* n) {
+    if (found) return;
+    if (auto* t = n->GetComponent<Text>(); t && t->enabled && t->style.color.a > 0.001f && !t->text.empty())
+      if (Shown(*t).find(part) != std::string::npos && Visible(n)) found = true;
+  });
+  return found;
+}
+
+// --- the tree dump ---
+
+std::string Quote(const std::string& s) {
+  std::string out = "\"";
+  for (char c : s) {
+    if (c == '\n') out += "\\n";
+    else if (c == '"') out += "\\\"";
+    else out += c;
+  }
+  return out + "\"";
+}
+
+void DumpNode(Node* n, int depth, std::ostream& out) {
+  if (!n->ActiveSelf() || n->IsDestroying()) return;
+  out << std::string(static_cast<size_t>(depth) * 2, ' ') << n->name;
+  for (auto& c : n->Components()) {
+    if (!c->enabled || c->IsDestroying()) continue;
+    if (auto* t = dynamic_cast<Text*>(c.get())) {
+      out << "  text=" << Quote(Shown(*t));
+      if (!t->textKey.empty()) out << " key=" << t->textKey;
+    } else if (auto* img = dynamic_cast<Image*>(c.get())) {
+      if (!img->spriteName.empty()) out << "  image=" << img->spriteName;
+    } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
+      out << "  canvas(order " << cv->sortingOrder << ")";
+    } else if (ControlOf(n) == c.get()) {
+      out << "  " << c->TypeName();
+      for (const std::string& h : HandlerNames(c.get())) out << " " << h;
+      if (!ControlInteractable(c.get())) out << " (not interactable)";
+    }
+  }
+  out << "\n";
+  for (auto& ch : n->Children()) DumpNode(ch.get(), depth + 1, out);
+}
+
+std::string TreeText() {
+  std::ostringstream out;
+  Scene* active = SceneManager::GetActiveScene();
+  for (Scene* s : SceneManager::AllScenesForDrawing()) {
+    out << "# scene " << s->name << (s == active ? " (active)" : "") << "\n";
+    for (auto& r : s->Roots()) DumpNode(r.get(), 0, out);
+  }
+  return out.str();
+}
+
+// --- the runner ---
+
+struct Outcome {
+  bool ok = true;
+  bool timedOut = false;
+  std::string error;
+  static Outcome Ok() { return {}; }
+  static Outcome Fail(std::string e) { return {false, false, std::move(e)}; }
+  static Outcome Timeout(std::string e) { return {false, true, std::move(e)}; }
+};
+
+class Robot {
+ public:
+  Robot(fs::path folder, std::ostream& out) : folder_(std::move(folder)), out_(out) {}
+
+  int Run(std::istream& in) {
+    std::string line;
+    int step = 0;
+    while (std::getline(in, line)) {
+      size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string::npos || line[first] == '#') continue;
+      ++step;
+      json j = json::parse(line, nullptr, false);
+      Outcome o;
+      bool optional = false;
+      if (j.is_discarded() || !j.is_object()) {
+        o = Outcome::Fail("the line is not a JSON object");
+      } else {
+        optional = j.value("optional", false);
+        o = RunStep(j);
+      }
+      ojson report;
+      report["step"] = step;
+      if (o.ok) {
+        report["ok"] = true;
+      } else if (o.timedOut && optional) {
+        report["ok"] = false;
+        report["skipped"] = true;
+        std::fprintf(stderr, "heartline robot: step %d skipped: %s\n", step, o.error.c_str());
+      } else {
+        report["ok"] = false;
+        report["error"] = o.error;
+      }
+      out_ << report.dump() << "\n" << std::flush;
+      if (!o.ok && !(o.timedOut && optional)) return 1;
+    }
+    return 0;
+  }
+
+ private:
+  static float Timeout(const json& j) {
+    if (j.contains("timeout") && j["timeout"].is_number() && j["timeout"].get<double>() >= 0)
+      return j["timeout"].get<float>();
+    return kDefaultTimeout;
+  }
+
+  fs::path Resolve(const std::string& p) const {
+    fs::path path(p);
+    return path.is_absolute() ? path : folder_ / path;
+  }
+
+  // Runs frames until `cond` holds; the limit counts the frame clock's real seconds, so a game paused
+  // with a time scale of 0 still times out.
+  Outcome Until(const std::function<bool()>& cond, float timeout, const std::string& what) {
+    Engine& engine = Engine::Get();
+    double end = engine.UnscaledTime() + timeout;
+    while (!cond()) {
+      if (Platform::QuitRequested()) return Outcome::Fail("the game quit while waiting for " + what);
+      if (engine.UnscaledTime() >= end - 1e-9) return Outcome::Timeout("timed out waiting for " + what);
+      engine.RunFrame();
+    }
+    return Outcome::Ok();
+  }
+
+  Outcome RunStep(const json& j) {
+    static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text",
+                                  "tap",        "wait",       "screenshot",    "dump_save",  "dump_tree"};
+    std::string kind;
+    for (const char* k : kinds) {
+      if (!j.contains(k)) continue;
+      if (!kind.empty()) return Outcome::Fail("a step does one thing; this one has \"" + kind + "\" and \"" + k + "\"");
+      kind = k;
+    }
+    if (kind.empty()) return Outcome::Fail("unknown step " + j.dump());
+    const json& v = j[kind];
+    float timeout = Timeout(j);
+    auto text = [&]() -> std::optional<std::string> {
+      if (v.is_string() && !v.get<std::string>().empty()) return v.get<std::string>();
+      return std::nullopt;
+    };
+
+    if (kind == "wait_scene") {
+      auto name = text();
+      if (!name) return Outcome::Fail("wait_scene needs a scene name");
+      return Until(
+          [&] {
+            Scene* s = SceneManager::GetActiveScene();
+            return s && s->name == *name && !SceneChangeRunning();
+          },
+          timeout, "scene \"" + *name + "\"");
+    }
+    if (kind == "wait_popup") {
+      auto name = text();
+      if (!name) return Outcome::Fail("wait_popup needs a popup name");
+      return Until(
+          [&] {
+            PopupManager* m = PopupManager::InstanceIfExists();
+            return m && m->IsShown(*name);
+          },
+          timeout, "popup \"" + *name + "\"");
+    }
+    if (kind == "wait_no_popup") {
+      return Until(
+          [] {
+            PopupManager* m = PopupManager::InstanceIfExists();
+            return !m || m->PopupCount() == 0;
+          },
+          timeout, "no popup");
+    }
+    if (kind == "wait_alert") return Until([] { return !AlertView::ShownAlerts().empty(); }, timeout, "an alert");
+    if (kind == "wait_text") {
+      auto part = text();
+      if (!part) return Outcome::Fail("wait_text needs a text");
+      return Until([&] { return TextVisible(*part); }, timeout, "text \"" + *part + "\"");
+    }
+    if (kind == "tap") return Tap(j, v, timeout);
+    if (kind == "wait") {
+      if (!v.is_number() || v.get<double>() < 0) return Outcome::Fail("wait needs a number of seconds");
+      Engine& engine = Engine::Get();
+      double end = engine.Time() + v.get<double>() - 1e-6;
+      double realEnd = engine.UnscaledTime() + v.get<double>() + timeout;
+      while (engine.Time() < end) {
+        if (Platform::QuitRequested()) return Outcome::Fail("the game quit during the wait");
+        if (engine.UnscaledTime() >= realEnd) return Outcome::Timeout("game time did not pass (time scale 0?)");
+        engine.RunFrame();
+      }
+      return Outcome::Ok();
+    }
+    auto file = text();
+    if (!file) return Outcome::Fail(kind + " needs a file name");
+    fs::path path = Resolve(*file);
+    std::error_code ec;
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    if (kind == "screenshot") {
+      if (!Engine::Get().Screenshot(path.string())) return Outcome::Fail("the screenshot " + path.string() + " could not be written");
+      return Outcome::Ok();
+    }
+    std::string content;
+    if (kind == "dump_save") {
+      ojson record = ojson::parse(AppManager::saveData.ToJsonText(), nullptr, false);
+      content = record.is_discarded() ? AppManager::saveData.ToJsonText() : record.dump(2);
+      content += "\n";
+    } else {
+      content = TreeText();
+    }
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << content;
+    if (!f.good()) return Outcome::Fail("could not write " + path.string());
+    return Outcome::Ok();
+  }
+
+  Outcome Tap(const json& j, const json& v, float timeout) {
+    if (!v.is_object()) return Outcome::Fail("tap needs {\"handler\"|\"text_key\"|\"text\"|\"path\": ...}");
+    TapQuery q;
+    int given = 0;
+    auto take = [&](const char* key, std::string& out) {
+      if (v.contains(key) && v[key].is_string() && !v[key].get<std::string>().empty()) {
+        out = v[key].get<std::string>();
+        ++given;
+      }
+    };
+    take("handler", q.handler);
+    take("text_key", q.textKey);
+    take("text", q.text);
+    take("path", q.path);
+    if (given != 1) return Outcome::Fail("tap needs exactly one of handler, text_key, text, path");
+    int index = 1;
+    const json& idx = v.contains("index") ? v["index"] : j.value("index", json());
+    if (!idx.is_null()) {
+      if (!idx.is_number_integer() || idx.get<int>() < 1) return Outcome::Fail("index counts from 1");
+      index = idx.get<int>();
+    }
+    Node* target = nullptr;
+    Outcome found = Until(
+        [&] {
+          std::vector<Node*> matches = TappableControls(q);
+          if (static_cast<int>(matches.size()) < index) return false;
+          target = matches[static_cast<size_t>(index - 1)];
+          return true;
+        },
+        timeout, "a control to tap with " + q.Describe() + (index > 1 ? " (number " + std::to_string(index) + ")" : ""));
+    if (!found.ok) return found;
+    // Press and release at the centre through the device's input path, a frame apart as a finger would.
+    Vec2 at = target->WorldRect().Center();
+    InputEvent down;
+    down.type = InputEvent::Type::PointerDown;
+    down.position = at;
+    Engine::Get().InjectEvent(down);
+    Engine::Get().RunFrame();
+    InputEvent up;
+    up.type = InputEvent::Type::PointerUp;
+    up.position = at;
+    Engine::Get().InjectEvent(up);
+    Engine::Get().RunFrame();
+    return Outcome::Ok();
+  }
+
+  fs::path folder_;
+  std::ostream& out_;
+};
+}  // namespace
+
+int RunRobot(const std::string& file, std::ostream& out) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    ojson report;
+    report["step"] = 0;
+    report["ok"] = false;
+    report["error"] = "cannot read the robot file " + file;
+    out << report.dump() << "\n" << std::flush;
+    return 1;
+  }
+  fs::path folder = fs::path(file).parent_path();
+  if (folder.empty()) folder = ".";
+  return Robot(folder, out).Run(in);
+}
+
+int RunRobot(const std::string& file) { return RunRobot(file, std::cout); }
+
+}  // namespace hl

@@ -1,0 +1,20 @@
+#pragma once
+// The automation driver: runs the steps of a robot file, one JSON object per line, against the
+// running game, driving its frames itself (never sleeping), and prints one JSON line per step:
+//   {"step": N, "ok": true}
+//   {"step": N, "ok": false, "error": "..."}      (the run stops and answers 1)
+//   {"step": N, "ok": false, "skipped": true}     (an "optional" step that timed out)
+// Steps: wait_scene, wait_popup, wait_no_popup, wait_alert, wait_text, tap (handler, text_key,
+// text or path, with "index"), wait, screenshot, dump_save, dump_tree; "timeout" (seconds, default
+// 30) and "optional" apply to every wait and tap. Paths are relative to the robot file's folder.
+// Blank lines and lines starting with "#" are not steps.
+#include <iosfwd>
+#include <string>
+
+namespace hl {
+
+// Call after the engine and the first scene have been started. Answers the exit code.
+int RunRobot(const std::string& file);
+int RunRobot(const std::string& file, std::ostream& out);
+
+}  // namespace hl

@@ -1,0 +1,53 @@
+#include "ui/ContentTab.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Layout.h"
+#include "engine/Node.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "ui/UiSprites.h"
+
+namespace hl {
+
+HL_REGISTER_COMPONENT(ContentTab);
+
+namespace {
+constexpr int kTabBorder[4] = {34, 12, 34, 34};
+}
+
+void ContentTab::Configure(const nlohmann::json& j) {
+  auto ref = [&](const char* key) -> Node* {
+    return j.contains(key) && j[key].is_string() ? Layout::ResolvePath(node(), j[key].get<std::string>()) : nullptr;
+  };
+  if (Node* n = ref("label")) label = n->GetComponent<Text>();
+  if (Node* n = ref("bgImage")) bgImage = n->GetComponent<Image>();
+  if (Node* n = ref("activeBgImage")) activeBgImage = n->GetComponent<Image>();
+}
+
+void ContentTab::Awake() {
+  if (!label)
+    if (Node* n = node()->FindDeep("label")) label = n->GetComponent<Text>();
+  if (!bgImage)
+    if (Node* n = node()->FindDeep("bgImage")) bgImage = n->GetComponent<Image>();
+  if (!activeBgImage)
+    if (Node* n = node()->FindDeep("activeBgImage")) activeBgImage = n->GetComponent<Image>();
+}
+
+void ContentTab::OnDestroy() { UiSprites::ReleaseWithLast(this); }
+
+void ContentTab::InitTab(const std::string& offImgName, const std::string& OnImgName) {
+  UiSprites::LoadInto(this, bgImage, offImgName, kTabBorder[0], kTabBorder[1], kTabBorder[2], kTabBorder[3]);
+  UiSprites::LoadInto(this, activeBgImage, OnImgName, kTabBorder[0], kTabBorder[1], kTabBorder[2], kTabBorder[3]);
+}
+
+void ContentTab::SetText(const std::string& text) {
+  if (label) label->text = text;
+}
+
+void ContentTab::SetOn(bool on) {
+  if (activeBgImage) activeBgImage->node()->SetActive(on);
+  if (bgImage && (!activeBgImage || bgImage->node() != activeBgImage->node())) bgImage->node()->SetActive(!on);
+}
+
+}  // namespace hl

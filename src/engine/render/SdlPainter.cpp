@@ -415,8 +415,9 @@ SdlPainter::TextPicture SdlPainter::RenderText(const std::string& str, const Tex
   int margin = outline;
   int w = static_cast<int>(std::ceil(block.width)) + 2 * margin;
   int h = static_cast<int>(std::ceil(block.height)) + 2 * margin;
-  if (maxTextureW_ > 0) w = std::min(w, maxTextureW_);
-  if (maxTextureH_ > 0) h = std::min(h, maxTextureH_);
+  // A runaway text (megabytes of it) is cut off rather than allocating gigabytes of canvas.
+  w = std::min(w, maxTextureW_ > 0 ? maxTextureW_ : 8192);
+  h = std::min(h, maxTextureH_ > 0 ? maxTextureH_ : 8192);
   SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!canvas) return pic;
   // Clear, but in the letters' colour: scaled in a window, the filtered edges then do not darken.

@@ -190,6 +190,12 @@ GameServer::GameServer(Options options)
   // request that was dropped, which would hide a "drop" fault.
   http_.set_keep_alive_max_count(1);
   http_.set_payload_max_length(1 << 20);
+  // The library's default also sets SO_REUSEPORT, which would let a second server take the
+  // same port and half of its connections; a busy port must be an error instead.
+  http_.set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   if (options_.log) {
     http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
       std::fprintf(stderr, "%s %s -> %d (%zu bytes)\n", request.method.c_str(),

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <regex>
 #include <set>
 
@@ -131,6 +133,18 @@ TEST(ServerCommandLine, BadOptionsFailWithUsage) {
     int status = std::system(command.c_str());
     EXPECT_NE(status, 0) << args;
   }
+}
+
+TEST(ServerCommandLine, ABusyPortIsAnError) {
+  ServerProcess first{std::vector<std::string>{}};
+  TempDir data;
+  // Without the guard a second server would share the port and take half the connections.
+  std::string command = "timeout 10 " HL_BINARY_DIR "/heartline-server --port " +
+                        std::to_string(first.port()) + " --data " + data.path() +
+                        " >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 }  // namespace

@@ -1,0 +1,265 @@
+#pragma once
+// End-to-end support: the real development server as a child process, a headless game with its
+// managers, and the few moves a player makes (wait for an alert, press its button).
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "core/AppManager.h"
+#include "engine/Engine.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "net/PlayerData.h"
+#include "net/WebManager.h"
+#include "ui/AlertView.h"
+#include "ui/LoadingManager.h"
+#include "ui/NavigationManager.h"
+#include "ui/PopupManager.h"
+
+extern char** environ;
+
+namespace hl::test {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+inline std::string MakeTempDir(const char* tag) {
+  std::string pattern = (fs::temp_directory_path() / (std::string("hl-net-") + tag + "-XXXXXX")).string();
+  char* made = mkdtemp(pattern.data());
+  return made ? std::string(made) : std::string();
+}
+
+inline void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Bytes that differ per file, so a mixed-up file cannot pass for another.
+inline std::string Pattern(size_t n, uint32_t seed) {
+  std::string s(n, '\0');
+  uint32_t x = seed * 2654435761u + 1;
+  for (auto& c : s) {
+    x = x * 1103515245u + 12345u;
+    c = static_cast<char>(x >> 24);
+  }
+  return s;
+}
+
+// heartline-server on a free port of 127.0.0.1, with its test controls.
+class ServerProcess {
+ public:
+  ~ServerProcess() { Stop(); }
+
+  // Starts it with --port 0 --faults --data DIR plus `extra`; answers its base URL ("" on failure).
+  std::string Start(const std::string& dataDir, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args = {std::string(HL_BINARY_DIR) + "/heartline-server", "--port", "0", "--faults",
+                                     "--data", dataDir, "--die-with-parent"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (rc != 0) {
+      close(out[0]);
+      pid_ = -1;
+      return "";
+    }
+    // The server prints one line once it accepts connections.
+    std::string line;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+      pollfd p{out[0], POLLIN, 0};
+      if (poll(&p, 1, 200) <= 0) continue;
+      char buf[256];
+      ssize_t n = read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      line.append(buf, static_cast<size_t>(n));
+    }
+    close(out[0]);
+    const std::string marker = "listening on ";
+    auto at = line.find(marker);
+    if (at == std::string::npos) return "";
+    url_ = line.substr(at + marker.size());
+    url_ = url_.substr(0, url_.find('\n'));
+    return url_;
+  }
+
+  void Stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+  const std::string& Url() const { return url_; }
+
+  // A blocking control request (the test's own channel; the game never uses it).
+  long Control(const std::string& method, const std::string& path, const std::string& body = "",
+               std::string* answer = nullptr) const {
+    CURL* c = curl_easy_init();
+    std::string url = url_ + path, got;
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(c, CURLOPT_PROXY, "");
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
+    if (!body.empty()) curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
+      static_cast<std::string*>(u)->append(d, s * n);
+      return s * n;
+    });
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &got);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
+    long code = 0;
+    if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(c);
+    if (answer) *answer = got;
+    return code;
+  }
+
+  void AddFault(const json& rule) const { ASSERT_EQ(Control("POST", "_faults", rule.dump()), 200) << rule.dump(); }
+  void ClearFaults() const { Control("DELETE", "_faults"); }
+
+ private:
+  pid_t pid_ = -1;
+  std::string url_;
+};
+
+// A headless game against a real server: the engine, the application manager with its own data
+// folder, and placeholder scenes for the ones the recoveries load.
+class NetGameTest : public ::testing::Test {
+ public:
+  static constexpr const char* kHome = "NetHomeScene";
+
+  static void SetUpGameOnce() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    EngineSettings settings;
+    settings.headless = true;
+    Engine::Get().Init(settings);
+    dataDir() = MakeTempDir("game");
+    Platform::SetPersistentDataPath(dataDir());
+    for (const char* name : {"TopScene", kHome, "NetDoneScene", "NetErrorScene"}) {
+      SceneManager::RegisterScene(name, [name](Scene& scene) {
+        Node* root = scene.CreateRoot(name);
+        root->AddComponent<Canvas>();
+        return true;
+      });
+    }
+    SetUpGame();
+    // A client with short timeouts, so a stalled server costs a second, not half a minute.
+    WebManager::settings = WebSettings{.connectTimeout = 5, .stallTimeout = 1};
+  }
+
+  static std::string& dataDir() {
+    static std::string dir;
+    return dir;
+  }
+
+  // Runs frames until `cond` holds (answers false after `maxFrames`).
+  static bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1200) {
+    for (int i = 0; i < maxFrames; ++i) {
+      if (cond()) return true;
+      Engine::Get().RunFrame();
+    }
+    return cond();
+  }
+  static void RunFrames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
+  }
+
+  static std::string ActiveScene() {
+    Scene* s = SceneManager::GetActiveScene();
+    return s ? s->name : "";
+  }
+  static bool SceneReady(const std::string& name) {
+    auto* nav = NavigationManager::InstanceIfExists();
+    return ActiveScene() == name && (!nav || !nav->isFading) && !SceneManager::HasPendingLoads();
+  }
+  // Loads a scene and waits until its change has ended.
+  static void GoTo(const std::string& name) {
+    if (ActiveScene() == name && SceneReady(name)) return;
+    NavigationManager::Instance()->LoadScene(name, true);
+    ASSERT_TRUE(RunUntil([&] { return SceneReady(name); })) << "scene " << name << " did not load";
+  }
+
+  static AlertView* ShownAlert() {
+    auto alerts = AlertView::ShownAlerts();
+    return alerts.empty() ? nullptr : alerts.back();
+  }
+  static AlertView* WaitAlert(int maxFrames = 1200) {
+    RunUntil([] { return ShownAlert() != nullptr; }, maxFrames);
+    return ShownAlert();
+  }
+  // Presses the alert's button `index` the way a tap does: through the button's click.
+  static void Press(AlertView* alert, int index) {
+    ASSERT_NE(alert, nullptr);
+    ASSERT_NE(alert->buttons, nullptr);
+    Node* n = alert->buttons->Find(std::to_string(index));
+    ASSERT_NE(n, nullptr) << "no button " << index;
+    ASSERT_TRUE(n->ActiveInHierarchy()) << "button " << index << " is hidden";
+    auto* button = n->GetComponent<Button>();
+    ASSERT_NE(button, nullptr);
+    button->Click();
+  }
+  static int VisibleButtons(AlertView* alert) {
+    int count = 0;
+    for (const char* name : {"0", "1"})
+      if (Node* n = alert->buttons ? alert->buttons->Find(name) : nullptr; n && n->ActiveInHierarchy()) ++count;
+    return count;
+  }
+
+  // Answers any alert left over and waits until no request is in flight.
+  static void Settle() {
+    for (int i = 0; i < 20; ++i) {
+      if (AlertView* a = ShownAlert()) a->OnButtonClicked("0");
+      RunFrames(3);
+      if (!ShownAlert() && WebManager::Instance()->RequestsInFlight() == 0) break;
+    }
+    if (auto* popups = PopupManager::InstanceIfExists()) popups->CloseAllPopup();
+    RunFrames(15);
+  }
+
+  static std::string NetworkText() { return AppManager::GetLocalizeText("alertMessage_networkError"); }
+};
+
+}  // namespace hl::test

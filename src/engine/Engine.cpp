@@ -139,6 +139,7 @@ void Engine::RunFrame() {
       case InputEvent::Type::WindowRestored: Platform::RaisePause(false); break;
       case InputEvent::Type::FocusGained: Platform::RaiseFocus(true); break;
       case InputEvent::Type::FocusLost: Platform::RaiseFocus(false); break;
+      case InputEvent::Type::Resized: lastDrawHash_ = 0; break;  // the window lost its picture
       case InputEvent::Type::KeyDown:
         if (e.key == Key::F11 && video_) SetFullscreen(!fullscreen_);
         break;

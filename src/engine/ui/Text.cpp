@@ -39,7 +39,9 @@ void Text::Draw(DrawList& list) {
   // Glyphs follow the node's scale so popups that grow in also grow their texts.
   float s = t.scale.y;
   if (s > 0 && s != 1) {
-    cmd.style.fontSize = std::max(1, static_cast<int>(style.fontSize * s + 0.5f));
+    // Sizes in steps of two: a popup growing in does not open a new face every frame.
+    int scaled = static_cast<int>(style.fontSize * s + 0.5f);
+    cmd.style.fontSize = std::max(1, scaled - scaled % 2);
     cmd.style.outlineWidth = style.outlineWidth * s;
   }
   if (cmd.dst.w <= 0 || cmd.dst.h <= 0) return;

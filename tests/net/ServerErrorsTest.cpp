@@ -33,6 +33,7 @@ class ServerErrors : public NetGameTest {
   }
 
   void SetUp() override {
+    AppManager::SetServerURL(server().Url());
     server().ClearFaults();
     Settle();
     AppManager::saveData = SaveData{};

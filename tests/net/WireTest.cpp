@@ -1,0 +1,174 @@
+// The bytes the client puts on the wire, read by a bare socket listener: the common headers in their
+// order, the form in the caller's order, and a repeated POST identical to the first.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <mutex>
+#include <thread>
+
+#include "NetTestSupport.h"
+
+namespace hl::test {
+namespace {
+
+// Accepts connections one after another; each gets the next canned answer and is recorded.
+class RawServer {
+ public:
+  explicit RawServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    listen(fd_, 8);
+    thread_ = std::thread([this] { Serve(); });
+  }
+  ~RawServer() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    if (thread_.joinable()) thread_.join();
+  }
+  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::vector<std::string> Requests() {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+  static std::string Head(const std::string& request) { return request.substr(0, request.find("\r\n\r\n")); }
+  static std::string Body(const std::string& request) {
+    auto at = request.find("\r\n\r\n");
+    return at == std::string::npos ? "" : request.substr(at + 4);
+  }
+  // Header lines after the request line, in the order sent.
+  static std::vector<std::string> HeaderLines(const std::string& request) {
+    std::vector<std::string> lines;
+    std::string head = Head(request);
+    size_t pos = head.find("\r\n");
+    while (pos != std::string::npos) {
+      size_t next = head.find("\r\n", pos + 2);
+      lines.push_back(head.substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2));
+      pos = next;
+    }
+    return lines;
+  }
+
+ private:
+  void Serve() {
+    for (size_t i = 0; i < answers_.size(); ++i) {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) return;
+      std::string got;
+      char buf[4096];
+      for (;;) {
+        auto end = got.find("\r\n\r\n");
+        if (end != std::string::npos) {
+          size_t length = 0;
+          auto cl = got.find("Content-Length: ");
+          if (cl != std::string::npos && cl < end) length = std::stoul(got.substr(cl + 16));
+          if (got.size() >= end + 4 + length) break;
+        }
+        ssize_t n = recv(c, buf, sizeof buf, 0);
+        if (n <= 0) break;
+        got.append(buf, static_cast<size_t>(n));
+      }
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(got);
+      }
+      send(c, answers_[i].data(), answers_[i].size(), MSG_NOSIGNAL);
+      shutdown(c, SHUT_WR);
+      close(c);
+    }
+  }
+
+  std::vector<std::string> answers_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::thread thread_;
+  std::mutex mutex_;
+  std::vector<std::string> requests_;
+};
+
+std::string Answer(int status, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Our own headers (not curl's Host and Accept), in the order they were sent.
+std::vector<std::string> OwnHeaders(const std::string& request) {
+  std::vector<std::string> out;
+  for (const std::string& line : RawServer::HeaderLines(request)) {
+    std::string name = line.substr(0, line.find(':'));
+    if (name != "Host" && name != "Accept" && name != "Content-Length" && name != "Content-Type") out.push_back(line);
+  }
+  return out;
+}
+
+class Wire : public NetGameTest {
+ protected:
+  void SetUp() override {
+    SetUpGameOnce();
+    Settle();
+    saved_ = AppManager::saveData;
+    AppManager::saveData = SaveData{};
+  }
+  void TearDown() override {
+    Settle();
+    AppManager::saveData = saved_;
+  }
+  SaveData saved_;
+};
+
+TEST_F(Wire, HeadersGoInOrderAndSocialIdIsSentEmptyBeforeTheAccountExists) {
+  RawServer raw({Answer(200, R"({"msg":"","act":0,"data":{"player_id":"X"}})")});
+  AppManager::SetServerURL(raw.BaseUrl());
+  int calls = 0;
+  WebManager::Instance()->Call(ApiPaths::PlayerCreate, [&](const PlayerData& p) { calls += p.player_id == "X"; });
+  ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+  auto requests = raw.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /api/player/create.json HTTP/1.1");
+  EXPECT_EQ(OwnHeaders(requests[0]),
+            (std::vector<std::string>{"PLATFORM: 1", "VERSION: " + AppManager::GetBuildNumber(), "SOCIALID:"}))
+      << "no AUTHORIZATION without credentials, no Expect";
+}
+
+TEST_F(Wire, ARepeatedPostIsTheSameRequestAgain) {
+  RawServer raw({Answer(500, R"({"msg":"x","act":1})"), Answer(200, R"({"msg":"","act":0,"data":{"nickname":"M i"}})")});
+  AppManager::SetServerURL(raw.BaseUrl());
+  AppManager::saveData.social_id = "sid-42";
+  int calls = 0;
+  WebManager::Instance()->Call(ApiPaths::PlayerRename, [&](const PlayerData& p) { calls += p.nickname == "M i"; },
+                               {{"nickname", "M i"}, {"firstname", "\xE3\x81\x82&="}});
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr);
+  Press(alert, 0);
+  ASSERT_TRUE(RunUntil([&] { return calls == 1; }));
+  auto requests = raw.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(RawServer::Body(requests[0]), "nickname=M%20i&firstname=%E3%81%82%26%3D")
+      << "URL-encoded UTF-8, in the caller's order";
+  EXPECT_EQ(RawServer::Head(requests[1]), RawServer::Head(requests[0]));
+  EXPECT_EQ(RawServer::Body(requests[1]), RawServer::Body(requests[0]));
+  EXPECT_EQ(OwnHeaders(requests[0]).back(), "SOCIALID: sid-42");
+}
+
+TEST_F(Wire, APostWithNoFieldsSendsAnEmptyForm) {
+  RawServer raw({Answer(200, R"({"msg":"","act":0})")});
+  AppManager::SetServerURL(raw.BaseUrl());
+  bool done = false;
+  WebManager::Instance()->Post("api/any.json", [&](bool ok) { done = ok; }, {});
+  ASSERT_TRUE(RunUntil([&] { return done; }));
+  auto requests = raw.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].rfind("POST /api/any.json HTTP/1.1", 0), 0u);
+  EXPECT_NE(requests[0].find("Content-Length: 0\r\n"), std::string::npos);
+  EXPECT_EQ(RawServer::Body(requests[0]), "");
+}
+
+}  // namespace
+}  // namespace hl::test

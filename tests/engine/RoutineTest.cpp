@@ -106,13 +106,15 @@ TEST_F(RoutineTest, WaitUntilIsCheckedOncePerFrame) {
   auto* r = Root()->AddComponent<Recorder>();
   int checks = 0;
   bool flag = false, done = false;
-  r->StartRoutine([&]() -> Routine {
+  // A coroutine lambda must outlive its routine: its captures live in the lambda object.
+  auto body = [&]() -> Routine {
     co_await WaitUntil([&] {
       ++checks;
       return flag;
     });
     done = true;
-  }());
+  };
+  r->StartRoutine(body());
   Frames(5);
   EXPECT_EQ(checks, 5);
   flag = true;

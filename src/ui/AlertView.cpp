@@ -30,8 +30,8 @@ std::vector<AlertView*>& Live() {
 
 // Label colours that go with the two button faces.
 constexpr Color kPositiveLabel{1.f, 0.984f, 0.965f, 1};      // warm white
-constexpr Color kPositiveOutline{0.788f, 0.345f, 0.478f, 1};  // deep rose
-constexpr Color kNegativeLabel{0.478f, 0.267f, 0.408f, 1};    // plum
+constexpr Color kPositiveOutline{0.592f, 0.306f, 0.396f, 1};  // rose, darkened
+constexpr Color kNegativeLabel{0.290f, 0.149f, 0.251f, 1};    // plum
 
 const AlertView::Kind kKinds[] = {
     {"alert_titleDefault", "alert_buttonOk", true, ""},                  // notice

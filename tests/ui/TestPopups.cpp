@@ -1,0 +1,5 @@
+#include "TestPopups.h"
+
+namespace hl::test {
+HL_REGISTER_COMPONENT(RecordingPopup);
+}

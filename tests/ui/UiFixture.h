@@ -1,0 +1,89 @@
+#pragma once
+// A headless engine with its off-screen surface (screenshots work), a fresh data folder and the
+// real managers, created through their singleton path. Test popups live under data/Prefab.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/AppManager.h"
+#include "engine/Engine.h"
+#include "engine/Input.h"
+#include "engine/Layout.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+#include "engine/Tween.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "ui/NavigationManager.h"
+
+namespace hl::test {
+
+class UiTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EngineSettings s;
+    s.headless = true;
+    Engine::Get().Init(s);
+    Engine::Get().timeScale = 1;
+    Platform::SetScreenSize({1920, 1080});
+    Platform::SetSafeArea({0, 0, 1920, 1080});
+    Platform::SetContentRoots({HL_ASSETS_DIR, HL_GENERATED_DIR, HL_TEST_DATA_DIR});
+    Layout::ClearCache();
+    std::string pattern = (std::filesystem::temp_directory_path() / "hl-ui-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    ASSERT_NE(made, nullptr);
+    dir = made;
+    Platform::SetPersistentDataPath(dir);
+    Text::SetLocalizer([](const std::string& key) { return AppManager::GetLocalizeText(key); });
+    AppManager::Instance();
+    NavigationManager::activeUISceneName = "";
+    // Two plain screens to change between.
+    for (const char* name : {"ScreenA", "ScreenB", "ScenarioScene"}) {
+      SceneManager::RegisterScene(name, [name](Scene& scene) {
+        Node* root = scene.CreateRoot(std::string(name) + "Root");
+        root->AddComponent<Canvas>();
+        return true;
+      });
+    }
+  }
+  void TearDown() override {
+    SceneManager::Shutdown();
+    Tweens::KillAll();
+    Frames(1);  // lets the managers' destruction settle
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+
+  static void Frames(int n) {
+    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
+  }
+  static void Seconds(float s) { Engine::Get().AdvanceSeconds(s); }
+  static bool RunUntil(const std::function<bool()>& cond, float maxSeconds = 5) {
+    return Engine::Get().RunUntil(cond, maxSeconds);
+  }
+  // Loads a scene at once, as the engine does when the game starts.
+  static void StartScene(const std::string& name) {
+    SceneManager::LoadScene(name);
+    Frames(1);
+  }
+  // A press and a release at a screen point, a frame apart, through the device's input path.
+  static void Tap(Vec2 at) {
+    InputEvent e;
+    e.type = InputEvent::Type::PointerDown;
+    e.position = at;
+    Engine::Get().InjectEvent(e);
+    Frames(1);
+    e.type = InputEvent::Type::PointerUp;
+    Engine::Get().InjectEvent(e);
+    Frames(1);
+  }
+  static Vec2 CentreOf(const Node* n) { return n->WorldRect().Center(); }
+
+  std::string dir;
+};
+
+}  // namespace hl::test

@@ -115,6 +115,7 @@ class Wire : public NetGameTest {
     Settle();
     saved_ = AppManager::saveData;
     AppManager::saveData = SaveData{};
+    AppManager::InitLocalResource();
   }
   void TearDown() override {
     Settle();

@@ -145,7 +145,12 @@ void ScrollRectSnap::MovePage(int32_t move) {
 }
 
 void ScrollRectSnap::UpdateButtons() {
-  if (isLoop) return;
+  if (isLoop) {
+    // Looping pagers never disable their buttons, also when an earlier reset without looping did.
+    if (prevButton) prevButton->interactable = true;
+    if (nextButton) nextButton->interactable = true;
+    return;
+  }
   if (prevButton) prevButton->interactable = nowPage != 0;
   if (nextButton) nextButton->interactable = nowPage + 1 != Pages;
 }

@@ -25,11 +25,11 @@ namespace hl {
 struct ScenarioContext {
   ScenarioScreen* screen = nullptr;
   SaveData* saveData = nullptr;                 // settings and `currentScenarioData`
-  std::function<void()> dataSave;               // writes the save file
+  std::function<void()> dataSave{};             // writes the save file
   std::vector<ScenarioFlagData>* flagDatas = nullptr;             // the live flag list
   const std::vector<ScenarioChoicesData>* choicesDatas = nullptr;  // the server's view of the blocks
   bool isDataSave = true;                       // false: view mode, nothing saved or reported
-  std::function<const PlayerData&()> cachedPlayer;  // the cached player record, for its names
+  std::function<const PlayerData&()> cachedPlayer{};  // the cached player record, for its names
   ScenarioTrace* trace = nullptr;               // optional
 };
 

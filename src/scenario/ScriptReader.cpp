@@ -29,19 +29,19 @@ bool IsRawSelectLine(std::string_view raw) {
 }  // namespace
 
 ScriptReadResult ReadScriptFile(std::string& scriptText) {
-  // Line ends first: CR LF, then any CR left, become LF. Done in one pass.
-  if (scriptText.find('\r') != std::string::npos) {
+  // Line ends first: CR LF, then any CR left, become LF. Done in one pass, copying whole runs.
+  if (size_t cr = scriptText.find('\r'); cr != std::string::npos) {
     std::string normalised;
     normalised.reserve(scriptText.size());
-    for (size_t i = 0; i < scriptText.size(); ++i) {
-      char c = scriptText[i];
-      if (c == '\r') {
-        normalised.push_back('\n');
-        if (i + 1 < scriptText.size() && scriptText[i + 1] == '\n') ++i;
-      } else {
-        normalised.push_back(c);
-      }
+    size_t from = 0;
+    while (cr != std::string::npos) {
+      normalised.append(scriptText, from, cr - from);
+      normalised.push_back('\n');
+      from = cr + 1;
+      if (from < scriptText.size() && scriptText[from] == '\n') ++from;
+      cr = scriptText.find('\r', from);
     }
+    normalised.append(scriptText, from, std::string::npos);
     scriptText = std::move(normalised);
   }
 

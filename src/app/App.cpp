@@ -9,6 +9,7 @@
 #include "app/Commands.h"
 #include "app/DevServer.h"
 #include "app/GameSetup.h"
+#include "app/Robot.h"
 #include "core/AppManager.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
@@ -150,11 +151,8 @@ int RunApp(int argc, char** argv) {
   SceneManager::LoadScene(scene);
 
   int code;
-  if (!robot.empty() && Commands::Robot()) {
-    code = Commands::Robot()(robot);
-  } else if (!robot.empty()) {
-    std::fprintf(stderr, "heartline: this build has no robot driver\n");
-    code = 2;
+  if (!robot.empty()) {
+    code = RunRobot(robot);
   } else {
     code = Engine::Get().Run(frames);
   }

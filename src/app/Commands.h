@@ -1,6 +1,6 @@
 #pragma once
-// Sub-commands of the heartline executable ("play", "lint", ...) and the robot driver register
-// themselves here, so the composition root needs no link to each of them.
+// Sub-commands of the heartline executable ("play", "lint", ...) register themselves here, so the
+// composition root needs no link to each of them.
 #include <functional>
 #include <map>
 #include <string>
@@ -13,11 +13,6 @@ struct Commands {
   static std::map<std::string, CommandMain>& All() {
     static std::map<std::string, CommandMain> all;
     return all;
-  }
-  // Runs the steps of a robot file once the game has started; answers the exit code.
-  static std::function<int(const std::string& file)>& Robot() {
-    static std::function<int(const std::string&)> robot;
-    return robot;
   }
 };
 

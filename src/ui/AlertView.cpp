@@ -49,7 +49,7 @@ const AlertView::Kind& AlertView::KindOf(AlertType type) {
   return i < std::size(kKinds) ? kKinds[i] : kKinds[0];
 }
 
-AlertView* AlertView::Init() {
+AlertView* AlertView::Init(bool keepAcrossScenes) {
   if (!Layout::Exists(kAsset)) {
     std::fprintf(stderr, "heartline: no layout document \"%s\"; the alert cannot be shown\n", kAsset);
     return nullptr;
@@ -59,9 +59,7 @@ AlertView* AlertView::Init() {
   AlertView* alert = made->GetComponent<AlertView>();
   if (!alert) alert = made->AddComponent<AlertView>();
   made->SetActive(false);  // empty until Create
-  // Over the active scene, so an alert whose screen goes away goes with it (and never calls back
-  // into a destroyed screen).
-  Scene* scene = SceneManager::GetActiveScene();
+  Scene* scene = keepAcrossScenes ? nullptr : SceneManager::GetActiveScene();
   (scene ? *scene : SceneManager::PersistentScene()).AddRoot(std::move(made));
   return alert;
 }

@@ -58,9 +58,11 @@ class AlertView : public Behaviour {
   int32_t alertTag = 0;
   Action callback;
 
-  // Creates an alert from "Prefab/View/AlertView" over the active scene, hidden until Create.
-  // Null (with a message on the diagnostic output) when the layout document is missing.
-  static AlertView* Init();
+  // Creates an alert from "Prefab/View/AlertView", hidden until Create. Null (with a message on the
+  // diagnostic output) when the layout document is missing. It belongs to the active scene and goes
+  // with it, so it never calls back into a screen that is gone; a manager that outlives scenes (the
+  // server error handling) passes keepAcrossScenes so its alert survives a scene change.
+  static AlertView* Init(bool keepAcrossScenes = false);
   // Fills and shows it; `action` gets (alertTag, button index) when a button is pressed.
   void Create(const std::string& message, AlertType type, Action action);
   // The handler of both buttons; `btn` is the pressed button's name ("0" or "1").

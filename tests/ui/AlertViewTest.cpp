@@ -131,6 +131,13 @@ TEST_F(AlertTest, AnAlertGoesWithItsSceneWithoutCallingBack) {
   StartScene("ScreenB");
   EXPECT_TRUE(AlertView::ShownAlerts().empty());
   EXPECT_FALSE(called);
+  // One that is kept across scenes survives the change and still answers.
+  AlertView* kept = AlertView::Init(true);
+  kept->Create("m", Type::error, [&](int32_t, int32_t) { called = true; });
+  StartScene("ScreenA");
+  ASSERT_EQ(AlertView::ShownAlerts().size(), 1u);
+  Tap(CentreOf(kept->buttons->Find("0")));
+  EXPECT_TRUE(called);
 }
 
 }  // namespace

@@ -33,6 +33,10 @@ class PopupManager : public Behaviour, public SingletonManager<PopupManager> {
   // Opens it and hands it `data` through its SendParamData (see PopupData<T>).
   template <class T>
   Node* OpenPopupWithData(const std::string& name, const T& data);
+  // A text literal is handed over as a std::string (popups take PopupData<std::string>).
+  Node* OpenPopupWithData(const std::string& name, const char* data) {
+    return OpenPopupWithData(name, std::string(data ? data : ""));
+  }
   void ClosePopup(const std::string& name);
   void CloseLastPopup();
   void CloseAllPopup();

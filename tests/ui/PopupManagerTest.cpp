@@ -96,6 +96,9 @@ TEST_F(PopupTest, DataArrivesAfterCreationAndBeforeTheStartStep) {
   EXPECT_EQ(RecordingPopup::log, (Names{"TestUpper:awake", "TestUpper:data:hello"}));
   Frames(1);
   EXPECT_EQ(RecordingPopup::log.back(), "TestUpper:start");
+  // Already open: no second hand-over.
+  EXPECT_EQ(pm->OpenPopupWithData("TestUpper", "again"), nullptr);
+  EXPECT_EQ(RecordingPopup::log.back(), "TestUpper:start");
   // Data of a type the popup does not take: it opens without it.
   ASSERT_NE(pm->OpenPopupWithData("TestLower", 42), nullptr);
   EXPECT_EQ(RecordingPopup::log.back(), "TestLower:awake");

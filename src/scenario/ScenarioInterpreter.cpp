@@ -104,7 +104,19 @@ ScenarioInterpreter::ScenarioInterpreter(ScenarioContext context)
 }
 
 void ScenarioInterpreter::Save() {
-  if (Saving() && context_.dataSave) context_.dataSave();
+  if (!Saving() || !context_.dataSave) return;
+  if (saveDepth_ > 0) {
+    savePending_ = true;
+    return;
+  }
+  context_.dataSave();
+}
+
+ScenarioInterpreter::SaveBatch::~SaveBatch() {
+  if (--in_.saveDepth_ == 0 && in_.savePending_) {
+    in_.savePending_ = false;
+    in_.context_.dataSave();
+  }
 }
 
 std::string ScenarioInterpreter::ReplaceName(const std::string& text) const {
@@ -138,6 +150,7 @@ void ScenarioInterpreter::BeginRead() {
 }
 
 void ScenarioInterpreter::ReadAction() {
+  SaveBatch batch(*this);
   const int count = static_cast<int>(scriptData.size());
   if (isFinish || readLineCount > count) {
     FinishScenario();
@@ -612,6 +625,7 @@ int ScenarioInterpreter::OpenChoiceBlock(ChoiceBlockScan& scan) {
 
 void ScenarioInterpreter::OnSelectChoice(const ScenarioChoiceData& choice) {
   if (!IsChoiceBlockOpen()) return;  // a second press of the same block
+  SaveBatch batch(*this);
   auto it = std::find_if(visibleChoices_.begin(), visibleChoices_.end(),
                          [&](const ScenarioChoiceData& c) { return c.num == choice.num; });
   if (it == visibleChoices_.end()) return;  // not a button of the block on screen

@@ -123,7 +123,16 @@ class ScenarioInterpreter {
 
   bool Saving() const { return context_.isDataSave; }
   CurrentScenarioData& Record() { return saveData_->currentScenarioData; }
+  // Saves are gathered while a read runs and written once when it returns: everything in between
+  // is one synchronous step, so the file still holds the state of every stop.
   void Save();
+  struct SaveBatch {
+    explicit SaveBatch(ScenarioInterpreter& in) : in_(in) { ++in_.saveDepth_; }
+    ~SaveBatch();
+    ScenarioInterpreter& in_;
+  };
+  int saveDepth_ = 0;
+  bool savePending_ = false;
 
   ScenarioContext context_;
   ScenarioScreen& screen_;

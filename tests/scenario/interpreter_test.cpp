@@ -401,7 +401,7 @@ TEST(ScenarioSaving, PositionBacklogFlagsChoicesAndGotoLabel) {
   EXPECT_EQ(rec.choiceDatas.size(), 1u);
   EXPECT_EQ(rec.gotoLabel, "start/next");
   EXPECT_TRUE(in.isFinish);
-  EXPECT_GT(h.saves, 5);
+  EXPECT_EQ(h.saves, 4);  // one write for each read and for the choice, holding everything it changed
 }
 
 TEST(ScenarioSaving, ViewModeSavesNothing) {

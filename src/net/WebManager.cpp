@@ -313,8 +313,10 @@ Routine WebManager::DownloadRoutine(std::vector<ResourceData> downloadDatas, dou
     if (callback) callback(value, finish);
   };
   double done = 0;
-  bool failed = false;
+  // Without the application's folders there is nowhere safe to write.
+  bool failed = AppManager::SAVE_FILE_PATH.empty();
   for (ResourceData& file : downloadDatas) {
+    if (failed) break;
     if (!ResourceName::IsSafe(file)) {
       // Never a path outside the download folder; the rest of the list goes on.
       Debug::LogWarning("refused content entry \"" + file.type + "/" + file.name + "\"");

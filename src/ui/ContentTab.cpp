@@ -12,10 +12,6 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(ContentTab);
 
-namespace {
-constexpr int kTabBorder[4] = {34, 12, 34, 34};
-}
-
 void ContentTab::Configure(const nlohmann::json& j) {
   auto ref = [&](const char* key) -> Node* {
     return j.contains(key) && j[key].is_string() ? Layout::ResolvePath(node(), j[key].get<std::string>()) : nullptr;
@@ -23,6 +19,9 @@ void ContentTab::Configure(const nlohmann::json& j) {
   if (Node* n = ref("label")) label = n->GetComponent<Text>();
   if (Node* n = ref("bgImage")) bgImage = n->GetComponent<Image>();
   if (Node* n = ref("activeBgImage")) activeBgImage = n->GetComponent<Image>();
+  if (j.contains("border") && j["border"].is_array() && j["border"].size() == 4)
+    for (size_t i = 0; i < 4; ++i)
+      if (j["border"][i].is_number()) border[i] = j["border"][i].get<int>();
 }
 
 void ContentTab::Awake() {
@@ -37,8 +36,8 @@ void ContentTab::Awake() {
 void ContentTab::OnDestroy() { UiSprites::ReleaseWithLast(this); }
 
 void ContentTab::InitTab(const std::string& offImgName, const std::string& OnImgName) {
-  UiSprites::LoadInto(this, bgImage, offImgName, kTabBorder[0], kTabBorder[1], kTabBorder[2], kTabBorder[3]);
-  UiSprites::LoadInto(this, activeBgImage, OnImgName, kTabBorder[0], kTabBorder[1], kTabBorder[2], kTabBorder[3]);
+  UiSprites::LoadInto(this, bgImage, offImgName, border[0], border[1], border[2], border[3]);
+  UiSprites::LoadInto(this, activeBgImage, OnImgName, border[0], border[1], border[2], border[3]);
 }
 
 void ContentTab::SetText(const std::string& text) {

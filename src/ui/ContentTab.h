@@ -16,6 +16,7 @@ class ContentTab : public Behaviour {
   Text* label = nullptr;
   Image* bgImage = nullptr;        // shown while off
   Image* activeBgImage = nullptr;  // shown while on
+  int border[4] = {34, 12, 34, 34};  // nine-slice borders of the tab pictures (layout field "border")
 
   void InitTab(const std::string& offImgName, const std::string& OnImgName);
   // Shows the text as given (no text lookup).

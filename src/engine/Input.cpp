@@ -15,6 +15,8 @@ struct KeyState {
   std::string typed;
   bool backspace = false;
   Ref<Component> focus;
+  bool pointerDown = false;  // the pointer went down this frame
+  Vec2 pointer;              // where it was last seen
 };
 KeyState& Keys() {
   static KeyState k;
@@ -86,11 +88,22 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
   k.up.clear();
   k.typed.clear();
   k.backspace = false;
+  k.pointerDown = false;
   for (auto& e : events) {
     switch (e.type) {
-      case InputEvent::Type::PointerDown: PointerDown(e.position); break;
-      case InputEvent::Type::PointerMove: PointerMove(e.position); break;
-      case InputEvent::Type::PointerUp: PointerUp(e.position); break;
+      case InputEvent::Type::PointerDown:
+        k.pointerDown = true;
+        k.pointer = e.position;
+        PointerDown(e.position);
+        break;
+      case InputEvent::Type::PointerMove:
+        k.pointer = e.position;
+        PointerMove(e.position);
+        break;
+      case InputEvent::Type::PointerUp:
+        k.pointer = e.position;
+        PointerUp(e.position);
+        break;
       case InputEvent::Type::Wheel: Wheel(e.position, e.wheel); break;
       case InputEvent::Type::KeyDown:
         if (!e.repeat) k.down.insert(e.key);
@@ -180,6 +193,8 @@ bool EventSystem::GetKey(Key k) { return Keys().held.count(k) > 0; }
 bool EventSystem::GetKeyUp(Key k) { return Keys().up.count(k) > 0; }
 const std::string& EventSystem::TextTyped() { return Keys().typed; }
 bool EventSystem::BackspacePressed() { return Keys().backspace; }
+bool EventSystem::GetPointerDown() { return Keys().pointerDown; }
+Vec2 EventSystem::PointerPosition() { return Keys().pointer; }
 void EventSystem::SetFocus(Component* c) { Keys().focus = c; }
 Component* EventSystem::Focus() { return Keys().focus.get(); }
 

@@ -32,6 +32,10 @@ class EventSystem {
   static bool GetKeyUp(Key k);
   static const std::string& TextTyped();
   static bool BackspacePressed();
+  // Pointer state for this frame: whether the pointer went down, and where it was last seen
+  // (screen pixels, y up).
+  static bool GetPointerDown();
+  static Vec2 PointerPosition();
   // The component that takes typed text (an input field); cleared when another press lands elsewhere.
   static void SetFocus(Component* c);
   static Component* Focus();

@@ -43,6 +43,7 @@ RunResult RunPlay(const std::string& args) {
 class PlayCommand : public ::testing::Test {
  protected:
   void SetUp() override {
+    ASSERT_TRUE(fs::exists(std::string(HL_BINARY_DIR) + "/heartline")) << "build the heartline target first";
     dir = fs::temp_directory_path() / ("hl-play-" + std::to_string(::getpid()) + "-" +
                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);

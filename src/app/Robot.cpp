@@ -287,8 +287,8 @@ class Robot {
   }
 
   Outcome RunStep(const json& j) {
-    static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text",
-                                  "tap",        "wait",       "screenshot",    "dump_save",  "dump_tree"};
+    static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text", "tap",
+                                  "type",       "wait",       "screenshot",    "dump_save",  "dump_tree"};
     std::string kind;
     for (const char* k : kinds) {
       if (!j.contains(k)) continue;
@@ -338,6 +338,7 @@ class Robot {
       return Until([&] { return TextVisible(*part); }, timeout, "text \"" + *part + "\"");
     }
     if (kind == "tap") return Tap(j, v, timeout);
+    if (kind == "type") return Type(j, v, timeout);
     if (kind == "wait") {
       if (!v.is_number() || v.get<double>() < 0) return Outcome::Fail("wait needs a number of seconds");
       Engine& engine = Engine::Get();
@@ -416,6 +417,30 @@ class Robot {
     up.position = at;
     Engine::Get().InjectEvent(up);
     Engine::Get().RunFrame();
+    return Outcome::Ok();
+  }
+
+  // Types into the input field that has the focus (a tap on it gives it), as the keyboard does.
+  Outcome Type(const json& j, const json& v, float timeout) {
+    if (!v.is_string()) return Outcome::Fail("type needs a text");
+    Outcome focused = Until([] { return dynamic_cast<InputField*>(EventSystem::Focus()) != nullptr; }, timeout,
+                            "an input field with the focus");
+    if (!focused.ok) return focused;
+    InputEvent e;
+    e.type = InputEvent::Type::TextInput;
+    e.text = v.get<std::string>();
+    Engine::Get().InjectEvent(e);
+    Engine::Get().RunFrame();
+    if (j.value("enter", false)) {
+      InputEvent key;
+      key.type = InputEvent::Type::KeyDown;
+      key.key = Key::Return;
+      Engine::Get().InjectEvent(key);
+      Engine::Get().RunFrame();
+      key.type = InputEvent::Type::KeyUp;
+      Engine::Get().InjectEvent(key);
+      Engine::Get().RunFrame();
+    }
     return Outcome::Ok();
   }
 

@@ -78,7 +78,8 @@ Routine BlurBackground::Fade(float from, float to, float duration, bool destroyA
   // The picture holds its starting look while it waits in the queue (a fade-out does not blank it).
   if (canvasGroup) canvasGroup->alpha = from;
   if (animateTime > 0) {
-    co_await WaitSeconds(animateTime);
+    // The queue clock decides how long the wait is: every background on screen drains it.
+    co_await WaitUntil([] { return animateTime <= 0; });
     animateTime += duration;
   } else {
     animateTime = animateTime + duration;

@@ -4,6 +4,7 @@
 
 #include "core/AppManager.h"
 #include "engine/Layout.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
@@ -172,7 +173,14 @@ void SettingMypagePopup::OnChangeTabButtonClicked(int32_t index) {
   nowTabIndex = index;
   const std::string name = std::to_string(index);
   if (contentArea)
-    for (auto& panel : contentArea->Children()) panel->SetActive(panel->name == name);
+    for (auto& panel : contentArea->Children()) {
+      panel->SetActive(panel->name == name);
+      if (panel->name != name) continue;
+      // Laid out now, not at the end of the frame: the panel must not show one frame unarranged.
+      std::vector<LayoutGroup*> groups;
+      panel->GetComponentsInChildren<LayoutGroup>(groups);
+      for (LayoutGroup* group : groups) group->Arrange();
+    }
   for (int32_t i = 0; i < kTabCount; ++i) {
     if (!tabs[i]) continue;
     tabs[i]->SetOn(i == index);

@@ -109,6 +109,7 @@ int RunApp(int argc, char** argv) {
         auto comma = v.find(',', v.find(',') + 1);
         ok = comma != std::string::npos && ParsePair(v.substr(0, comma), ',', x, y) &&
              ParsePair(v.substr(comma + 1), ',', w, h);
+        ok = ok && x >= 0 && y >= 0 && w > 0 && h > 0;
         safeArea = {x, y, w, h};
         safeAreaGiven = ok;
       } else {

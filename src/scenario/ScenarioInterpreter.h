@@ -114,9 +114,11 @@ class ScenarioInterpreter {
   int OpenChoiceBlock(ChoiceBlockScan& scan);
   void AddBacklog(BacklogData entry);
 
+  // ShowTextAnimation: the typing routine, stepped by Update.
   void StartTyping();
   void StepTyping(float dt);
   void FinishTyping();
+  // NextIconAnime: the next-page icon routine, stepped by Update.
   void StartNextIconAnime();
   void StepNextIcon(float dt);
   void HideNextIcon();

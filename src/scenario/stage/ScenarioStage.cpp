@@ -493,6 +493,8 @@ void ScenarioStage::CutinOn(Node* root, int layer, const ScriptRow& row) {
       if (auto* img = cut->GetComponent<Image>()) {
         img->SetSprite(std::move(sprite));
         img->color = Color::White();
+        // At its pixel size on the screen: a full-screen still covers the stage, an inset stays small.
+        img->SetNativeSize();
       }
       Emit(OrderedJson{{"event", "cutin"}, {"layer", layer}, {"picture", picture}});
     });

@@ -1,0 +1,68 @@
+// Pictures of the stage from the software renderer: a background, two characters with their parts
+// and a cut-in, sharp and under the camera blur. The files are kept in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "StageTestSupport.h"
+#include "engine/render/Texture.h"
+
+namespace hl::test {
+namespace {
+
+class StageScreenshot : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    for (const char* f : {"park.jpg", "mika.png", "mika_smile.png", "mika_blush.png", "ren.png", "ren_calm.png",
+                          "ren_glasses.png", "letter.png"}) {
+      std::string bytes;
+      ASSERT_TRUE(Platform::ReadFile(std::string(HL_TEST_DATA_DIR) + "/" + f, bytes)) << f;
+      AddPictureBytes(f, bytes);
+    }
+    outDir = std::string(HL_BINARY_DIR) + "/screenshots";
+    std::filesystem::create_directories(outDir);
+  }
+  // The screenshot's pixel at (x, y) counted from the top-left.
+  static const uint8_t* Pixel(const Texture& t, int x, int y) { return &t.Pixels()[(static_cast<size_t>(y) * t.Width() + x) * 4]; }
+  std::string outDir;
+};
+
+TEST_F(StageScreenshot, BackgroundTwoCharactersWithPartsAndACutIn) {
+  Start("$park\n@ch,mika:mika_smile:mika_blush,left,1\n@ch,ren:ren_calm:ren_glasses,right,2\n@cutin,letter.png\nshown\n");
+  ASSERT_TRUE(ReadUntilPage("shown", 2));
+  Frames(2);
+  const std::string path = outDir + "/stage.png";
+  ASSERT_TRUE(Engine::Get().Screenshot(path));
+  auto shot = Texture::FromFile(path);
+  ASSERT_NE(shot, nullptr);
+  ASSERT_EQ(shot->Width(), 1920);
+  // Sky at the top middle, mika's dress low on the left, ren's low on the right, the letter's paper.
+  const uint8_t* sky = Pixel(*shot, 960, 20);
+  EXPECT_GT(sky[2], sky[0]);
+  const uint8_t* mika = Pixel(*shot, 330, 1060);
+  EXPECT_GT(mika[0], 200);
+  EXPECT_LT(mika[1], 160);
+  const uint8_t* ren = Pixel(*shot, 1550, 1060);
+  EXPECT_GT(ren[2], ren[0]);
+  const uint8_t* paper = Pixel(*shot, 760, 400);
+  EXPECT_GT(paper[0], 240);
+  EXPECT_GT(paper[1], 240);
+}
+
+TEST_F(StageScreenshot, UnderTheCameraBlur) {
+  Start("$park,blur,4\n@ch,mika:mika_smile:mika_blush,left,1\nshown\n");
+  ASSERT_TRUE(ReadUntilPage("shown", 2));
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/stage_blur.png"));
+  auto shot = Texture::FromFile(outDir + "/stage_blur.png");
+  ASSERT_NE(shot, nullptr);
+  // The fence's thin posts are washed out: neighbouring pixels along the fence row differ little.
+  int maxStep = 0;
+  for (int x = 600; x + 1 < 1920; ++x)
+    maxStep = std::max(maxStep, std::abs(Pixel(*shot, x, 780)[0] - Pixel(*shot, x + 1, 780)[0]));
+  EXPECT_LT(maxStep, 24);
+}
+
+}  // namespace
+}  // namespace hl::test

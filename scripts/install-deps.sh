@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev liblitehtml-dev libgumbo-dev
-  python3 python3-pil sox vorbis-tools xvfb xauth xdg-utils
+  python3 python3-pil sox vorbis-tools espeak-ng xvfb xauth xdg-utils
 )
 
 missing=()

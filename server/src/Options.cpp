@@ -25,7 +25,8 @@ std::string UsageText() {
          "  --data DIR           folder of the player database (default heartline-server-data)\n"
          "  --content DIR        content folder: story.json, scripts/, resources/<type>/<name>\n"
          "  --story FILE         story table (default CONTENT/story.json)\n"
-         "  --resources DIR      another <type>/<name> folder served as content (repeatable)\n"
+         "  --resources DIR      another <type>/<name> folder served as content (repeatable;\n"
+         "                       default without --content: the built demo story's pictures)\n"
          "  --faults             enable the test controls /_faults, /_clock, /_player, /_pages\n"
          "  --stall-seconds N    how long a \"stall\" fault holds its answer (default 120)\n"
          "  --now-offset S       run the game clock S seconds ahead (negative: behind)\n"
@@ -37,6 +38,7 @@ std::string UsageText() {
 
 bool ParseOptions(int argc, char** argv, Options& options, std::string& error, bool& help) {
   help = false;
+  bool content_given = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string& out) {
@@ -65,6 +67,7 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error, b
       if (!value(options.data_dir)) return false;
     } else if (arg == "--content") {
       if (!value(options.content_dir)) return false;
+      content_given = true;
     } else if (arg == "--story") {
       if (!value(options.story_file)) return false;
     } else if (arg == "--resources") {
@@ -99,6 +102,13 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error, b
     error = "--host needs an address";
     return false;
   }
+#ifdef HL_SERVER_RESOURCES_DIR
+  // The demo story's pictures are built apart from its scripts; they go with the built-in
+  // content unless the caller names content or resource folders of its own.
+  if (!content_given && options.resource_dirs.empty()) {
+    options.resource_dirs.push_back(HL_SERVER_RESOURCES_DIR);
+  }
+#endif
   return true;
 }
 

@@ -7,16 +7,15 @@
 #include "engine/Node.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "home/MypageViewController.h"
 #include "scenario/NovelChoicePanel.h"
+#include "scenario/lifecycle/ScenarioLifecycle.h"
 
 namespace hl {
 
 HL_REGISTER_COMPONENT(ScenarioViewController);
 
-PlayerData& ScenarioViewController::CachedPlayer() {
-  static PlayerData player;
-  return player;
-}
+PlayerData& ScenarioViewController::CachedPlayer() { return MypageViewController::mypageData.player; }
 
 std::string ScenarioViewController::ReplaceName(const std::string& text) { return hl::ReplaceName(text, CachedPlayer()); }
 
@@ -47,9 +46,14 @@ void ScenarioViewController::Awake() {
   if (Node* modes = root->FindDeep("ModeUIs"))
     for (auto& child : modes->Children()) modeUIs.push_back(child.get());
   if (nextPageIcon) nextIconBase_ = nextPageIcon->anchoredPosition;
+  lifecycle = root->GetComponent<ScenarioLifecycle>();
+  if (!lifecycle) lifecycle = root->AddComponent<ScenarioLifecycle>();
+  lifecycle->Bind(this);
 }
 
 void ScenarioViewController::Start() {
+  // The story's content first: the download screen brings the player back here.
+  if (lifecycle && !lifecycle->PrepareStart()) return;
   // Every layout and marker starts hidden; the first message shows its layout.
   for (int mode = 0; mode < static_cast<int>(modeUIs.size()); ++mode)
     if (Node* name = Panel(mode, "NamePanel")) name->SetActive(false);
@@ -70,8 +74,7 @@ void ScenarioViewController::Start() {
   });
   ChangeNovelMode(-1);
   DeleteMessageText();
-  ReadScriptFile();
-  ReadAction();
+  lifecycle->StartReading();
 }
 
 void ScenarioViewController::Update(float dt) {
@@ -83,6 +86,7 @@ void ScenarioViewController::OnDestroy() {
   reader_.reset();
   modeUIs.clear();
   choiceLayout_ = nullptr;
+  lifecycle = nullptr;
   eventSystem = tapTarget = nextPageIcon = hideUIButton = showUIButton = choicePanel = nullptr;
   backgroundRoot = charaRoot = cutinRoot = cutin00Root = nullptr;
   if (current_ == this) current_ = nullptr;
@@ -213,10 +217,7 @@ bool ScenarioViewController::StageCommand(const std::string& /*word*/, const Scr
 }
 
 void ScenarioViewController::OnFinishScenario() {
-  if (isSend_ || !isDataSave) return;
-  isSend_ = true;
-  AppManager::DataSave();
-  if (sendEndReport) sendEndReport(MakeEndReport(flagDatas, AppManager::saveData.currentScenarioData));
+  if (lifecycle) lifecycle->FinishScenario();
 }
 
 }  // namespace hl

@@ -22,6 +22,7 @@ class Button;
 class Image;
 class Node;
 class NovelChoicePanel;
+class ScenarioLifecycle;
 class Text;
 
 class ScenarioViewController : public Behaviour, public ScenarioScreen {
@@ -35,11 +36,10 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
 
   // Where reading reports to, when set: the trace of `heartline play` and tests.
   inline static ScenarioTrace* trace = nullptr;
-  // Receives the end report once per screen; the scenario lifecycle posts it to the server.
+  // When set (`heartline play`, tests), takes the end report instead of the server.
   inline static std::function<void(const ScenarioEndReport&)> sendEndReport;
 
-  // The cached player record whose names replace the tokens. It stands in for the home screen's
-  // cached record until that exists; callers fill it from the server's answers.
+  // The cached player record whose names replace the tokens: the home record's player.
   static PlayerData& CachedPlayer();
   static std::string ReplaceName(const std::string& text);
 
@@ -69,6 +69,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void OnSelectChoice(const ScenarioChoiceData& choice);
   // Hides (false) or shows (true) the text window and its controls.
   void UIShowHide(bool isShow);
+
+  // Start, resume, finish and what follows: the scenario's lifecycle, beside this controller.
+  ScenarioLifecycle* lifecycle = nullptr;
 
   // --- widgets (found by name in the layout) ---
   Node* eventSystem = nullptr;   // the blocker that catches every touch while a timed pause runs
@@ -116,7 +119,6 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   NovelChoicePanel* choiceLayout_ = nullptr;
   Vec2 nextIconBase_;
   bool uiShown_ = true;
-  bool isSend_ = false;
   int choiceBlocksShown_ = 0;
 };
 

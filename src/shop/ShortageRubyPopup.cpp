@@ -1,0 +1,39 @@
+#include "shop/ShortageRubyPopup.h"
+
+#include <utility>
+
+#include "engine/Layout.h"
+#include "engine/ui/Text.h"
+#include "ui/PopupManager.h"
+#include "ui/PopupParts.h"
+
+namespace hl {
+
+HL_REGISTER_COMPONENT(ShortageRubyPopup);
+
+void ShortageRubyPopup::Awake() {
+  RegisterHandler("OnCloseButtonCliked", [this] { OnCloseButtonCliked(); });
+  RegisterHandler("OnOKButtonCliked", [this] { OnOKButtonCliked(); });
+}
+
+void ShortageRubyPopup::Start() {
+  PopupParts::PlaceTitle(node()->Find("TitleArea"), "shortageRubyPopup_title");
+  Node* row = PopupParts::PlaceButtonRow(node()->Find("ButtonArea"));
+  PopupParts::AddCloseButton(row, "common_buttonClose", "OnCloseButtonCliked");
+  PopupParts::AddOKButton(row, "common_shop", "OnOKButtonCliked");
+  if (Node* message = node()->FindDeep("Message"))
+    if (auto* label = message->GetComponent<Text>()) PopupParts::SetKey(label, "shortageRubyPopup_info");
+}
+
+void ShortageRubyPopup::OnCloseButtonCliked() {
+  if (std::function<void()> cancel = std::exchange(OnCancelCallback, nullptr)) cancel();
+  Close();
+}
+
+void ShortageRubyPopup::OnOKButtonCliked() {
+  Close();
+  // The shop opens on its first tab (its start tab is 0 unless someone set another).
+  if (auto* popups = PopupManager::Instance()) popups->OpenPopup("Shop");
+}
+
+}  // namespace hl

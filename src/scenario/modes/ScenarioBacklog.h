@@ -1,0 +1,59 @@
+#pragma once
+// The backlog view: every page and every made choice since the scenario started, newest at the
+// bottom. Narration and the player's own lines are plain, other speakers' lines light blue, made
+// choices green. An entry whose page had a voice offers it again.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/SaveData.h"
+#include "engine/Component.h"
+
+namespace hl {
+
+class BacklogScrollRect;
+class Node;
+
+class ScenarioBacklog : public Behaviour {
+ public:
+  static constexpr const char* kItemLayout = "Prefab/View/BacklogItem";
+  static constexpr const char* kOtherSpeakerColor = "#c1d5fa";
+  static constexpr const char* kChoiceColor = "#7afd73";
+
+  Node* content = nullptr;             // the container of the entries
+  BacklogScrollRect* scroll = nullptr;
+  // Replaces the player-name tokens for display (the screen hands in its own).
+  std::function<std::string(const std::string&)> replaceName;
+
+  ScenarioBacklog();
+  void Awake() override;
+  void LateUpdate(float dt) override;
+  void OnDestroy() override;
+  void Configure(const nlohmann::json& j) override;
+  const char* TypeName() const override { return "ScenarioBacklog"; }
+
+  // Adds one entry at the bottom.
+  void CreateLog(const BacklogData& data);
+  void AddLog(const BacklogData& data) { CreateLog(data); }
+  // One entry for each saved entry of the scenario in progress, in order.
+  void RestoreBackLog();
+  void Show();
+  void Hide();
+  bool IsShown() const;
+  // Plays a page's voice again.
+  void OnVoiceButtonClicked(const std::string& filename);
+
+  // The text an entry shows, with its colour: what CreateLog puts into the entry's label.
+  static std::string EntryText(const BacklogData& data, const std::function<std::string(const std::string&)>& replace);
+  // Whether a speaker name holds one of the player-name tokens (the player speaks).
+  static bool NamesThePlayer(const std::string& name);
+  int EntryCount() const;
+
+ private:
+  void Relayout(Node* item);
+  int scrollToEndFrames_ = 0;
+};
+
+}  // namespace hl

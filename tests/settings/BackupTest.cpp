@@ -206,6 +206,7 @@ TEST_F(BackupMenu, RestoringABackedUpIdentityOnAnotherDevice) {
 
   // The new device has an account of its own and signs in to the same sign-in account.
   AppManager::saveData = SaveData{};
+  AppManager::InitLocalResource();
   AppManager::saveData.social_id = "fresh-device";
   AppManager::saveData.player_id = "987654321";
   RestoreThroughThePopups("123456789");

@@ -4,7 +4,7 @@ Every character is drawn by one painter from a small description (hair, eyes, ou
 expression (eyes, mouth, blush). A part is the full drawing with that expression, cut out by the
 region it changes (the eyes and brows, or the mouth), so a part laid over the base at the same size
 gives exactly the drawing with that expression; the blush is a transparent overlay of its own.
-Coordinates are in the 560 x 660 frame of a stage picture; `scale` draws the same figure larger.
+Coordinates are in the 560 x 660 design frame; `scale` draws the same figure larger.
 """
 
 import math
@@ -13,7 +13,12 @@ from PIL import Image, ImageDraw, ImageFilter
 
 import draw as D
 
-FRAME = (560, 660)
+# The figure is designed in a 560 x 660 frame and drawn 1.3 times larger: the stage shows a picture
+# at 2.27 stage units a pixel on a stage 4002 units wide (about 1.09 screen pixels a pixel at
+# 1920 x 1080), so the face stands above the text window and the hair nearly reaches the top.
+DESIGN = (560, 660)
+STAGE_SCALE = 1.3
+FRAME = (int(DESIGN[0] * STAGE_SCALE), int(DESIGN[1] * STAGE_SCALE))
 
 LINE = (78, 40, 58, 255)
 SKIN = (255, 234, 224, 255)
@@ -66,16 +71,16 @@ EYES = ("normal", "smile", "surprise", "sad", "closed")
 MOUTHS = ("normal", "smile", "grin", "open", "small")
 
 
-def render(name, eyes="normal", mouth="normal", blush=False, scale=1.0, size=None):
+def render(name, eyes="normal", mouth="normal", blush=False, scale=STAGE_SCALE, size=None):
     """The whole character with one expression, on a transparent picture."""
     look = LOOKS[name]
-    w, h = size or (int(FRAME[0] * scale), int(FRAME[1] * scale))
+    w, h = size or (int(DESIGN[0] * scale), int(DESIGN[1] * scale))
     return _Painter(look, w, h, scale).figure(eyes, mouth, blush)
 
 
-def region_mask(kind, scale=1.0, size=None):
+def region_mask(kind, scale=STAGE_SCALE, size=None):
     """The part of the frame that an eye or mouth part covers."""
-    w, h = size or (int(FRAME[0] * scale), int(FRAME[1] * scale))
+    w, h = size or (int(DESIGN[0] * scale), int(DESIGN[1] * scale))
     s = scale
     if kind == "eye":
         box = (196 * s, 118 * s, 364 * s, 212 * s)
@@ -84,10 +89,10 @@ def region_mask(kind, scale=1.0, size=None):
     return D.ellipse_mask((w, h), box)
 
 
-def part(name, kind, value, scale=1.0):
+def part(name, kind, value, scale=STAGE_SCALE):
     """One expression part: a full-size transparent picture holding only what it changes."""
     if kind == "blush":
-        p = _Painter(LOOKS[name], int(FRAME[0] * scale), int(FRAME[1] * scale), scale)
+        p = _Painter(LOOKS[name], int(DESIGN[0] * scale), int(DESIGN[1] * scale), scale)
         img = D.new(p.w, p.h)
         p.blush(img, strong=True)
         return img
@@ -107,7 +112,7 @@ class _Painter:
         self.s = scale
         self.size = (w, h)
 
-    # coordinates of the 560 x 660 frame, times the scale
+    # coordinates of the design frame, times the scale
     def P(self, pts):
         s = self.s
         return [(x * s, y * s) for x, y in pts]
@@ -461,9 +466,10 @@ class _Painter:
         for (rx, ry), (tx, ty) in zip(roots[1:-1], tips[1:-1]):
             line = D.bezier(self.P([(rx + 2, ry + 10), (rx + 5, ry + (ty - ry) * 0.5), (tx - 1, ty - 28), (tx + 1, ty - 10)]), 10)
             D.paint(img, D.line_mask(self.size, line, 1.1 * s), D.rgba(k.hair_dark, 170))
-        sheen = D.line_mask(self.size, D.smooth_open(self.P([(224, 88), (252, 68), (280, 62), (308, 68), (336, 88)]), 10),
-                            6 * s)
-        D.paint(img, D.intersect(sheen, bangs), D.rgba(D.lighter(k.hair_light, 0.35), 170))
+        # a soft shine on the crown, in short strokes that follow the strands
+        for pts in (((232, 86), (246, 74), (262, 68)), ((270, 66), (284, 64), (298, 66)), ((306, 68), (320, 74), (332, 84))):
+            sheen = D.line_mask(self.size, D.smooth_open(self.P(pts), 8), 4.5 * s)
+            D.paint(img, D.intersect(D.blurred(sheen, 1.2 * s), bangs), D.rgba(D.lighter(k.hair_light, 0.3), 120))
         if k.style == "long":
             # a gold star hairpin
             star = D.poly_mask(self.size, D.star_points(334 * s, 92 * s, 15 * s, 6.5 * s, rot=-0.3))

@@ -137,9 +137,11 @@ def vignette_overlay(w, h, rng, variant):
 
 def star_overlay(w, h, rng, variant):
     img = D.new(w, h)
-    for _ in range(90):
-        x, y = rng.uniform(0, w), rng.uniform(0, h * 0.75)
-        r = rng.uniform(5, 16)
+    # glints in the upper sky and at the sides, clear of the people standing in the middle
+    for _ in range(34):
+        x = rng.choice((rng.uniform(0, w * 0.28), rng.uniform(w * 0.72, w), rng.uniform(0, w)))
+        y = rng.uniform(0, h * 0.2) if w * 0.28 < x < w * 0.72 else rng.uniform(0, h * 0.6)
+        r = rng.uniform(5, 14)
         B.glow(img, x, y, r * 2.5, (200, 210, 255, 255), 90)
         D.paint(img, D.poly_mask((w, h), D.sparkle_points(x, y, r)), (255, 252, 236, 235))
     return img

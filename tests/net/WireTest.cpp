@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "NetTestSupport.h"
@@ -169,6 +170,23 @@ TEST_F(Wire, APostWithNoFieldsSendsAnEmptyForm) {
   EXPECT_EQ(requests[0].rfind("POST /api/any.json HTTP/1.1", 0), 0u);
   EXPECT_NE(requests[0].find("Content-Length: 0\r\n"), std::string::npos);
   EXPECT_EQ(RawServer::Body(requests[0]), "");
+}
+
+TEST_F(Wire, DownloadsCarryNoCommonHeaders) {
+  RawServer raw({"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nConnection: close\r\n\r\nhello"});
+  AppManager::saveData.social_id = "sid-7";
+  AppManager::saveData.downloadBaseUrl = raw.BaseUrl() + "content";
+  std::optional<float> result;
+  WebManager::Instance()->DownloadFiles({{"w 1.png", "home", 5, 1, true}}, 5, [&](float v, bool finish) {
+    if (finish) result = v;
+  });
+  ASSERT_TRUE(RunUntil([&] { return result.has_value(); }));
+  EXPECT_EQ(*result, 1.f);
+  auto requests = raw.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].substr(0, requests[0].find("\r\n")), "GET /content/home/w%201.png HTTP/1.1");
+  EXPECT_TRUE(OwnHeaders(requests[0]).empty()) << requests[0];
+  EXPECT_EQ(ReadFile(fs::path(AppManager::SAVE_FILE_PATH) / "w 1.png"), "hello");
 }
 
 }  // namespace

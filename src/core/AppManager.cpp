@@ -23,6 +23,12 @@ std::string& DevelopURL() {
   return url;
 }
 
+// The --server option: the base URL for this run, whichever build this is.
+std::string& OverrideURL() {
+  static std::string url;
+  return url;
+}
+
 bool IsKeyText(const std::string& key) {
   if (key.size() != Cipher::kKeyBytes) return false;
   for (unsigned char c : key)
@@ -111,11 +117,14 @@ SaveData AppManager::DataLoad() {
 
 // --- server, app and device ---
 
-std::string AppManager::GetURL() { return isDebug ? DevelopURL() : std::string(URL_PRODUCTION); }
+std::string AppManager::GetURL() {
+  if (!OverrideURL().empty()) return OverrideURL();
+  return isDebug ? DevelopURL() : std::string(URL_PRODUCTION);
+}
 
 void AppManager::SetServerURL(const std::string& url) {
-  DevelopURL() = url;
-  if (url.empty() || url.back() != '/') DevelopURL() += '/';
+  OverrideURL() = url;
+  if (!url.empty() && url.back() != '/') OverrideURL() += '/';
 }
 
 std::string AppManager::GetAppVersion() { return isDebug ? debugVer : BuildSettings::releaseVer; }

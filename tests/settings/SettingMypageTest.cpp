@@ -161,19 +161,25 @@ TEST_F(SettingMypage, TheOnOffPairsStoreTheirOption) {
   }
 }
 
-TEST_F(SettingMypage, RemindersSwitchedOffScheduleNothingWhenTheGamePauses) {
+TEST_F(SettingMypage, RemindersSwitchedOffAreCancelledAndNoneIsScheduledAgain) {
   PushNotifications::RecordingScheduler* scheduler = PushNotifications::Recording();
   ASSERT_NE(scheduler, nullptr);
+  scheduler->scheduled.clear();
   AppManager::saveData.is_push_notification = true;
+  AppManager::ticketRecoverTime = [] { return int64_t{4102444800}; };
+  AppManager::OnApplicationPause(true);  // the last time the game went to the background
+  ASSERT_EQ(scheduler->scheduled.size(), 2u) << "a come-back and a tickets-full reminder";
+  AppManager::OnApplicationFocus(true);
+  EXPECT_EQ(scheduler->scheduled.size(), 2u) << "coming back keeps them scheduled";
+
   OpenSettings();
-  scheduler->scheduled.clear();
-  AppManager::OnApplicationPause(true);
-  EXPECT_FALSE(scheduler->scheduled.empty()) << "switched on, a reminder is scheduled";
   Tap(Child(popup, "PushOffToggle"));
-  scheduler->scheduled.clear();
+  EXPECT_TRUE(scheduler->scheduled.empty()) << "switched off, the pending ones go too";
+  EXPECT_TRUE(SavedRecord().pushDatas.empty());
   AppManager::saveData = SavedRecord();  // even after a restart
   AppManager::OnApplicationPause(true);
   EXPECT_TRUE(scheduler->scheduled.empty());
+  AppManager::ticketRecoverTime = nullptr;
 }
 
 TEST_F(SettingMypage, TheRubyTabAddsPaidAndFreeFromTheHomeRecord) {

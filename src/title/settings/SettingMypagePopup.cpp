@@ -8,6 +8,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
+#include "services/PushNotifications.h"
 #include "title/settings/ChangeUserNamePopup.h"
 #include "title/settings/DataSaveAndLoadPopup.h"
 #include "title/settings/SettingWidgets.h"
@@ -202,6 +203,11 @@ void SettingMypagePopup::OnChangeSeSlider(float value) {
 
 void SettingMypagePopup::OnChangePushToggle(bool isOn) {
   AppManager::saveData.is_push_notification = isOn;
+  if (!isOn) {
+    // Off means no reminder at all, also none scheduled the last time the game went to the background.
+    PushNotifications::DeleteScheduledNotificationByType(PushNotifications::TYPE::day1);
+    PushNotifications::DeleteScheduledNotificationByType(PushNotifications::TYPE::ticket_full);
+  }
   SaveSoon();
 }
 

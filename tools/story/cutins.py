@@ -174,24 +174,34 @@ def petals(w, h, rng, variant):
 
 
 def _silhouettes(img, pairs, colour):
-    """Two people seen from behind, side by side, their hands touching."""
+    """Two people seen from behind, side by side, their hands joined between them."""
     w, h = img.size
+    hands = []
     for cx, base, hgt, hair in pairs:
-        head = hgt * 0.17
-        D.paint(img, D.ellipse_mask((w, h), (cx - head * 0.5, base - hgt, cx + head * 0.5, base - hgt + head * 1.1)), colour)
-        if hair == "long":
-            D.paint(img, D.poly_mask((w, h), D.smooth_closed([(cx - head * 0.55, base - hgt + head * 0.5),
-                                                               (cx + head * 0.55, base - hgt + head * 0.5),
-                                                               (cx + head * 0.6, base - hgt + head * 2.2),
-                                                               (cx - head * 0.6, base - hgt + head * 2.2)], 6)), colour)
-        body = D.smooth_closed([(cx - head * 0.35, base - hgt + head), (cx + head * 0.35, base - hgt + head),
-                                (cx + head * 1.1, base - hgt + head * 1.6), (cx + head * 1.0, base - hgt * 0.45),
-                                (cx + head * 0.7, base), (cx - head * 0.7, base), (cx - head * 1.0, base - hgt * 0.45),
-                                (cx - head * 1.1, base - hgt + head * 1.6)], 6)
+        r = hgt * 0.095
+        hy = base - hgt + r
+        sh = hy + 2.0 * r  # the shoulder line
+        hands.append(sh + 3.6 * r)
+        D.paint(img, D.ellipse_mask((w, h), (cx - r, hy - r * 1.05, cx + r, hy + r * 1.1)), colour)
+        D.paint(img, D.rrect_mask((w, h), (cx - r * 0.45, hy, cx + r * 0.45, sh + r * 0.4), r * 0.3), colour)
+        body = D.smooth_closed([(cx - r * 0.7, sh - r * 0.35), (cx + r * 0.7, sh - r * 0.35), (cx + r * 2.0, sh + r * 0.3),
+                                (cx + r * 2.25, sh + r * 1.4), (cx + r * 2.1, sh + r * 4.0), (cx + r * 1.65, sh + r * 5.2),
+                                (cx + r * 1.75, base), (cx - r * 1.75, base), (cx - r * 1.65, sh + r * 5.2),
+                                (cx - r * 2.1, sh + r * 4.0), (cx - r * 2.25, sh + r * 1.4), (cx - r * 2.0, sh + r * 0.3)], 8)
         D.paint(img, D.poly_mask((w, h), body), colour)
+        if hair == "long":
+            D.paint(img, D.poly_mask((w, h), D.smooth_closed([(cx - r * 1.05, hy), (cx + r * 1.05, hy),
+                                                               (cx + r * 1.3, sh + r * 2.2), (cx, sh + r * 2.6),
+                                                               (cx - r * 1.3, sh + r * 2.2)], 8)), colour)
+        else:
+            for k in range(5):  # a few tufts
+                ang = math.pi * (0.15 + 0.7 * k / 4)
+                tx, ty = cx - math.cos(ang) * r * 1.05, hy - math.sin(ang) * r * 1.0
+                D.paint(img, D.poly_mask((w, h), D.star_points(tx, ty, r * 0.35, r * 0.15, 3, -ang)), colour)
     (x1, b1, h1, _), (x2, b2, h2, _) = pairs
-    y = b1 - h1 * 0.42
-    D.paint(img, D.line_mask((w, h), [(x1 + h1 * 0.16, y), (x2 - h2 * 0.16, y + 6)], h1 * 0.045), colour)
+    y1, y2 = hands
+    D.paint(img, D.line_mask((w, h), D.smooth_open([(x1 + h1 * 0.16, y1), ((x1 + x2) / 2, max(y1, y2) + 14),
+                                                   (x2 - h2 * 0.16, y2)], 8), h1 * 0.05), colour)
 
 
 def still_sora(w, h, rng, variant):
@@ -201,7 +211,7 @@ def still_sora(w, h, rng, variant):
     for x in range(30, w, 120):
         D.paint(img, D.rrect_mask((w, h), (x, 890, x + 12, h), 3), (250, 244, 240, 255))
     D.paint(img, D.rrect_mask((w, h), (0, 1010, w, h), 0), (232, 120, 130, 255))
-    _silhouettes(img, [(840, 1010, 460, "short"), (1060, 1010, 420, "long")], (70, 48, 80, 255))
+    _silhouettes(img, [(850, 1150, 560, "short"), (1040, 1150, 515, "long")], (70, 48, 80, 255))
     for _ in range(6):
         x, y = rng.uniform(300, 1700), rng.uniform(120, 400)
         s = rng.uniform(10, 16)
@@ -213,18 +223,14 @@ def still_sora(w, h, rng, variant):
 
 def still_yuzuki(w, h, rng, variant):
     img = B.dome(w, h, rng, "stars")
-    # the two of them lying on the floor, heads together, looking up: seen from above the seats
-    floor = D.vgradient((w, 260), [(0, (30, 26, 56)), (1, (20, 16, 40))])
-    img.alpha_composite(floor, (0, 820))
-    for cx, hair, col in ((820, "long", (44, 40, 78, 255)), (1100, "short", (58, 46, 52, 255))):
-        D.paint(img, D.ellipse_mask((w, h), (cx - 52, 860, cx + 52, 960)), (250, 226, 214, 255))
-        D.paint(img, D.ellipse_mask((w, h), (cx - 64, 840, cx + 64, 920)), col)
-        if hair == "long":
-            D.paint(img, D.poly_mask((w, h), D.smooth_closed([(cx - 60, 880), (cx - 220, 860), (cx - 240, 900), (cx - 70, 930)], 6)), col)
-        body = (cx - 70, 950, cx + 70, 1120)
-        D.paint(img, D.rrect_mask((w, h), body, 50), (246, 234, 214, 255) if hair == "long" else (84, 156, 196, 255))
-    D.paint(img, D.line_mask((w, h), [(890, 1040), (1030, 1040)], 18), (250, 226, 214, 255))
-    B.glow(img, 960, 1000, 160, (255, 236, 200, 255), 60)
+    # the two of them sitting on the dome's floor, seen from behind, her head on a shoulder
+    floor = D.vgradient((w, 200), [(0, (26, 22, 50)), (1, (14, 12, 30))])
+    img.alpha_composite(floor, (0, 880))
+    B.glow(img, 960, 760, 420, (190, 180, 255, 255), 60)
+    _silhouettes(img, [(900, 1150, 400, "long"), (1040, 1150, 440, "short")], (20, 16, 40, 255))
+    for _ in range(3):
+        x, y = rng.uniform(500, 1400), rng.uniform(60, 300)
+        D.paint(img, D.line_mask((w, h), [(x, y), (x + 140, y + 50)], 2.4), (255, 250, 230, 180))  # shooting stars
     B.vignette(img, 70, (5, 5, 20))
     return img
 

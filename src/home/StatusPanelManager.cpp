@@ -104,7 +104,13 @@ void StatusPanelManager::Start() {
       }, name);
     }
   }
+  started_ = true;
   StartRoutine(ShopAnimation());
+}
+
+void StatusPanelManager::OnEnable() {
+  // Hiding the panel stops its routines; shown again, the shop button sweeps again.
+  if (started_ && !HasRoutines()) StartRoutine(ShopAnimation());
 }
 
 void StatusPanelManager::OnDestroy() {

@@ -59,6 +59,7 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
   void Update(float dt) override;
   void OnDestroy() override;
   void Configure(const nlohmann::json& j) override;
@@ -68,6 +69,7 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
   Routine ShopAnimation();
   void ShowShopFrame(int frame);
   int shopFrame_ = 0;
+  bool started_ = false;
 };
 
 }  // namespace hl

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "scenario/Const.h"
 #include "scenario/ScenarioChoices.h"
@@ -274,6 +275,8 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunCommand(std::string_view word,
         float seconds = MillisecondsToSeconds(row[2]);
         if (seconds > 0) {
           effectWait = seconds;
+          if (context_.trace)
+            context_.trace->Emit(OrderedJson{{"event", "wait"}, {"seconds", std::round(seconds * 1000.0) / 1000.0}});
           return {FlowKind::StopAtNext};
         }
       }
@@ -383,10 +386,81 @@ void ScenarioInterpreter::FinishScenario() {
   screen_.OnFinishScenario();
 }
 
+void ScenarioInterpreter::AutoPlayStart() {
+  if (autoControlsShown_) return;
+  autoControlsShown_ = true;
+  screen_.OnAutoPlayStart();
+  if (!autoPlay_.running) {
+    autoPlay_ = AutoPlay{};
+    autoPlay_.running = true;
+    autoPlay_.startFrame = StartFrame();
+  }
+  if (!autoIcon_.running) {
+    autoIcon_ = AutoIcon{};
+    autoIcon_.running = true;
+    autoIcon_.hold = kAutoIconHold;
+    autoIcon_.startFrame = StartFrame();
+    screen_.SetAutoIcon(0);
+  }
+  // A routine runs up to its first wait as soon as it is started.
+  StepAutoPlay(0);
+}
+
 void ScenarioInterpreter::AutoPlayStop() {
   autoSpeed = 0;
+  autoControlsShown_ = false;
+  autoPlay_.running = false;
+  autoIcon_.running = false;
   screen_.OnAutoPlayStop();
   if (isWaitClick) StartWaiting();
+}
+
+// DoAutoPlay: once a page waits for a tap, counts the page time (held while a character is being
+// built) and then reads on. A page that is left meanwhile (a tap) starts the count again on the next.
+void ScenarioInterpreter::StepAutoPlay(float dt) {
+  if (autoSpeed <= 0) {
+    autoPlay_.running = false;
+    return;
+  }
+  if (autoPlay_.readLastFrame) {
+    autoPlay_.readLastFrame = false;
+    return;
+  }
+  if (!autoPlay_.counting) {
+    if (!isWaitClick) return;
+    autoPlay_.counting = true;
+    autoPlay_.elapsed = 0;
+    return;
+  }
+  if (!isWaitClick) {
+    autoPlay_.counting = false;
+    return;
+  }
+  if (!autoFreeze) autoPlay_.elapsed += dt;
+  const float wait = autoSpeed == 2 ? kSkipWaitTime : autoWaitTime;
+  if (autoPlay_.elapsed + 1e-4f < wait) return;
+  autoPlay_.counting = false;
+  autoPlay_.readLastFrame = true;
+  ReadAction();
+}
+
+// AutoIconAnime: frame 0 held 1.2 s, then a frame every 0.1 s, holding again at each return to 0.
+void ScenarioInterpreter::StepAutoIcon(float dt) {
+  if (autoSpeed == 0) {
+    autoIcon_.running = false;
+    return;
+  }
+  if (autoIcon_.hold > 0) {
+    autoIcon_.hold -= dt;
+    return;
+  }
+  autoIcon_.sinceStep += dt;
+  if (autoIcon_.sinceStep + 1e-4f < kAutoIconFrameTime) return;
+  autoIcon_.sinceStep = 0;
+  const int frames = std::max(1, screen_.AutoIconFrameCount());
+  autoIcon_.frame = (autoIcon_.frame + 1) % frames;
+  screen_.SetAutoIcon(autoIcon_.frame);
+  if (autoIcon_.frame == 0) autoIcon_.hold = kAutoIconHold;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -581,6 +655,8 @@ void ScenarioInterpreter::Update(float dt) {
   // Routines started during this frame make their first step on the next one.
   if (typing_.running && typing_.startFrame < frame_) StepTyping(dt);
   if (icon_.running && icon_.startFrame < frame_) StepNextIcon(dt);
+  if (autoPlay_.running && autoPlay_.startFrame < frame_) StepAutoPlay(dt);
+  if (autoIcon_.running && autoIcon_.startFrame < frame_) StepAutoIcon(dt);
   inUpdate_ = false;
 }
 

@@ -54,6 +54,9 @@ class ScenarioInterpreter {
   bool GotoCommand(const std::string& label);
   void ChangeNovelMode(int mode);
   void OnSelectChoice(const ScenarioChoiceData& choice);
+  // Auto play and skip: shows the stop button and the auto icon and starts their routines (DoAutoPlay,
+  // AutoIconAnime) for the mode in `autoSpeed`; a second start while they run changes nothing.
+  void AutoPlayStart();
   void AutoPlayStop();
   void FinishScenario();
   std::string ReplaceName(const std::string& text) const;
@@ -62,6 +65,12 @@ class ScenarioInterpreter {
   const std::vector<ScenarioChoiceData>& VisibleChoices() const { return visibleChoices_; }
   bool IsTyping() const { return typing_.running; }
   bool IsNextIconShown() const { return icon_.running; }
+  bool IsAutoPlayRunning() const { return autoPlay_.running; }
+  bool IsAutoIconRunning() const { return autoIcon_.running; }
+  // Seconds auto play has counted on the page waiting now (0 while it is not counting).
+  float AutoPlayWaited() const { return autoPlay_.counting ? autoPlay_.elapsed : 0; }
+  // Writes the save file now, or with the read in progress when one runs (the stage saves this way).
+  void RequestSave() { Save(); }
   // The text the typing has put into the label so far.
   const std::string& TypedText() const { return typing_.label; }
   const std::string& DisplayedName() const { return displayedName_; }
@@ -80,6 +89,10 @@ class ScenarioInterpreter {
   int32_t autoSpeed = 0;  // 0 manual, 1 auto, 2 skip
   bool jumpScenario = false;
   float textSpeed = 0.02f;
+  float autoWaitTime = 3;     // seconds auto play leaves a fully shown page
+  static constexpr float kSkipWaitTime = 0.01f;
+  static constexpr float kAutoIconHold = 1.2f;
+  static constexpr float kAutoIconFrameTime = 0.1f;
   std::string showingText;
   bool textSkip = false;
   bool isDecided = false;
@@ -122,6 +135,9 @@ class ScenarioInterpreter {
   void StartNextIconAnime();
   void StepNextIcon(float dt);
   void HideNextIcon();
+  // DoAutoPlay and AutoIconAnime: stepped by Update.
+  void StepAutoPlay(float dt);
+  void StepAutoIcon(float dt);
 
   bool Saving() const { return context_.isDataSave; }
   CurrentScenarioData& Record() { return saveData_->currentScenarioData; }
@@ -167,6 +183,22 @@ class ScenarioInterpreter {
     long startFrame = 0;
     std::string label;
   } typing_;
+
+  struct AutoPlay {
+    bool running = false;
+    bool counting = false;  // a page waits and its time is being counted
+    float elapsed = 0;
+    bool readLastFrame = false;
+    long startFrame = 0;
+  } autoPlay_;
+  struct AutoIcon {
+    bool running = false;
+    int frame = 0;
+    float hold = 0;
+    float sinceStep = 0;
+    long startFrame = 0;
+  } autoIcon_;
+  bool autoControlsShown_ = false;  // the stop button is on screen
 
   struct NextIcon {
     bool running = false;

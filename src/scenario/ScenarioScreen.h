@@ -52,8 +52,13 @@ class ScenarioScreen {
   }
 
   // --- modes and lifecycle ---
-  // Auto play and skip were stopped: hide their markers and icons, stop their routines.
+  // Auto play or skip started: show the stop button and the auto icon.
+  virtual void OnAutoPlayStart() {}
+  // Auto play and skip were stopped: hide the stop button, its markers and the auto icon.
   virtual void OnAutoPlayStop() {}
+  // The animated auto-play icon: which of its frames.
+  virtual void SetAutoIcon(int /*frame*/) {}
+  virtual int AutoIconFrameCount() const { return 1; }
   // A choice block ended a jump: the jump's loading indicator goes.
   virtual void HideLoadingIndicator() {}
   // The script finished (the interpreter has set `isFinish`); the lifecycle reports the end. Called

@@ -3,13 +3,20 @@
 #include <cstdio>
 
 #include "core/AppManager.h"
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "scenario/NovelChoicePanel.h"
 #include "scenario/lifecycle/ScenarioLifecycle.h"
+#include "scenario/modes/ScenarioBacklog.h"
+#include "scenario/stage/ScenarioStage.h"
+#include "ui/LoadingManager.h"
+#include "ui/NavigationManager.h"
+#include "ui/PopupManager.h"
 
 namespace hl {
 
@@ -19,10 +26,25 @@ PlayerData& ScenarioViewController::CachedPlayer() { return MypageViewController
 
 std::string ScenarioViewController::ReplaceName(const std::string& text) { return hl::ReplaceName(text, CachedPlayer()); }
 
+namespace {
+// Frames of the auto-play icon.
+constexpr const char* kAutoAnimeFiles[] = {"novel_icon_auto01.png", "novel_icon_auto02.png", "novel_icon_auto03.png",
+                                           "novel_icon_auto04.png"};
+const Color kSkipOffTint{0.55f, 0.55f, 0.55f, 1};
+}  // namespace
+
 ScenarioViewController::ScenarioViewController() {
   // Bound by the layout's controls; registered at once so the layout check finds them.
   RegisterHandler("OnNextPageButtonClicked", [this] { OnNextPageButtonClicked(); });
   RegisterHandler("UIShowHide", [this](const std::string& arg) { UIShowHide(arg == "true"); });
+  RegisterHandler("OnMenuButtonClicked", [this](const std::string& arg) { OnMenuButtonClicked(arg == "true"); });
+  RegisterHandler("OnSelectMenuAuto", [this] { OnSelectMenuAuto(); });
+  RegisterHandler("OnSelectMenuSkip", [this] { OnSelectMenuSkip(); });
+  RegisterHandler("OnSelectMenuJump", [this] { OnSelectMenuJump(); });
+  RegisterHandler("OnSelectMenuLog", [this] { OnSelectMenuLog(); });
+  RegisterHandler("OnSelectMenuSetting", [this] { OnSelectMenuSetting(); });
+  RegisterHandler("OnSelectMenuHome", [this] { OnSelectMenuHome(); });
+  RegisterHandler("AutoPlayStopByTapDisp", [this] { AutoPlayStopByTapDisp(); });
 }
 
 ScenarioViewController::~ScenarioViewController() {
@@ -46,6 +68,18 @@ void ScenarioViewController::Awake() {
   if (Node* modes = root->FindDeep("ModeUIs"))
     for (auto& child : modes->Children()) modeUIs.push_back(child.get());
   if (nextPageIcon) nextIconBase_ = nextPageIcon->anchoredPosition;
+  if (Node* n = root->FindDeep("MenuButton")) menuButton = n->GetComponent<Toggle>();
+  menuPanel = root->FindDeep("MenuPanel");
+  if (Node* n = root->FindDeep("SkipButton")) skipButton = n->GetComponent<Button>();
+  autoStopButton = root->FindDeep("AutoStopButton");
+  autoStopImage = root->FindDeep("AutoStopImage");
+  skipStopImage = root->FindDeep("SkipStopImage");
+  autoIcon = root->FindDeep("AutoIcon");
+  if (Node* n = root->FindDeep("AutoAnimeImage")) autoAnimeImage = n->GetComponent<Image>();
+  backLog = root->GetComponentInChildren<ScenarioBacklog>(true);
+  if (backLog) backLog->replaceName = [](const std::string& text) { return ReplaceName(text); };
+  stage = root->GetComponent<ScenarioStage>();
+  if (!stage) stage = root->AddComponent<ScenarioStage>();
   lifecycle = root->GetComponent<ScenarioLifecycle>();
   if (!lifecycle) lifecycle = root->AddComponent<ScenarioLifecycle>();
   lifecycle->Bind(this);
@@ -54,13 +88,14 @@ void ScenarioViewController::Awake() {
 void ScenarioViewController::Start() {
   // The story's content first: the download screen brings the player back here.
   if (lifecycle && !lifecycle->PrepareStart()) return;
-  // Every layout and marker starts hidden; the first message shows its layout.
-  for (int mode = 0; mode < static_cast<int>(modeUIs.size()); ++mode)
-    if (Node* name = Panel(mode, "NamePanel")) name->SetActive(false);
-  if (nextPageIcon) nextPageIcon->SetActive(false);
-  if (showUIButton) showUIButton->SetActive(false);
-  if (eventSystem) eventSystem->SetActive(false);
-  HideChoices();
+  ResetWidgets();
+  if (AppManager* app = AppManager::Instance()) {
+    autoAnimeSprites.assign(std::size(kAutoAnimeFiles), nullptr);
+    for (size_t i = 0; i < std::size(kAutoAnimeFiles); ++i)
+      app->LoadSprite(this, [this, i](std::shared_ptr<Sprite> sprite) {
+        if (i < autoAnimeSprites.size()) autoAnimeSprites[i] = std::move(sprite);
+      }, kAutoAnimeFiles[i]);
+  }
 
   reader_ = std::make_unique<ScenarioInterpreter>(ScenarioContext{
       .screen = this,
@@ -72,12 +107,67 @@ void ScenarioViewController::Start() {
       .cachedPlayer = []() -> const PlayerData& { return CachedPlayer(); },
       .trace = trace,
   });
+  stage->Setup(ScenarioStage::Context{
+      .reader = reader_.get(),
+      .saveData = &AppManager::saveData,
+      .dataSave = [this] {
+        if (reader_) reader_->RequestSave();
+      },
+      .isDataSave = isDataSave,
+      .trace = trace,
+      .backgroundRoot = backgroundRoot,
+      .charaRoot = charaRoot,
+      .cutinRoot = cutinRoot,
+      .cutin00Root = cutin00Root,
+      .ownerKey = TypeName(),
+      .loadSprite = nullptr,
+  });
+
+  // A story paid for with a ticket cannot be skipped, whatever the saved switch says.
+  if (!IsSkipOffered()) {
+    AppManager::saveData.is_scenario_skip = false;
+    if (skipButton) {
+      skipButton->interactable = false;
+      skipButton->disabledColor = kSkipOffTint;
+    }
+  }
+  UIShowHide(true);
   ChangeNovelMode(-1);
   DeleteMessageText();
+  AutoPlayStop();
+  HideChoices();
+  if (backLog) backLog->Hide();
+
   lifecycle->StartReading();
+  // The modes carry over from the last scenario.
+  if (AppManager::saveData.is_scenario_auto) OnSelectMenuAuto();
+  if (AppManager::saveData.is_scenario_skip) OnSelectMenuSkip();
 }
 
+void ScenarioViewController::ResetWidgets() {
+  if (menuButton) menuButton->SetIsOn(false, false);
+  SetShown(menuPanel, false);
+  SetShown(autoStopImage, false);
+  SetShown(skipStopImage, false);
+  for (int mode = 0; mode < static_cast<int>(modeUIs.size()); ++mode) {
+    if (Node* name = Panel(mode, "NamePanel")) name->SetActive(false);
+    modeUIs[mode]->SetActive(false);
+  }
+  SetShown(nextPageIcon, false);
+  SetShown(autoStopButton, false);
+  SetShown(autoIcon, false);
+  SetShown(showUIButton, false);
+  SetShown(eventSystem, false);
+}
+
+void ScenarioViewController::SetShown(Node* n, bool shown) {
+  if (n) n->SetActive(shown);
+}
+
+bool ScenarioViewController::IsSkipOffered() const { return !ScenarioLifecycle::CurrentStory().use_ticket; }
+
 void ScenarioViewController::Update(float dt) {
+  HandleKeys();
   if (reader_) reader_->Update(dt);
 }
 
@@ -87,6 +177,13 @@ void ScenarioViewController::OnDestroy() {
   modeUIs.clear();
   choiceLayout_ = nullptr;
   lifecycle = nullptr;
+  menuButton = nullptr;
+  skipButton = nullptr;
+  autoAnimeImage = nullptr;
+  autoAnimeSprites.clear();
+  backLog = nullptr;
+  stage = nullptr;
+  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = nullptr;
   eventSystem = tapTarget = nextPageIcon = hideUIButton = showUIButton = choicePanel = nullptr;
   backgroundRoot = charaRoot = cutinRoot = cutin00Root = nullptr;
   if (current_ == this) current_ = nullptr;
@@ -102,6 +199,11 @@ void ScenarioViewController::SetNameText(const std::string& name) { reader_->Set
 void ScenarioViewController::DeleteMessageText() { ClearMessageLabels(); }
 void ScenarioViewController::StartWaiting() { reader_->StartWaiting(); }
 void ScenarioViewController::OnNextPageButtonClicked() {
+  // With the text window hidden to look at the picture, a tap brings it back instead of reading on.
+  if (!uiShown_) {
+    UIShowHide(true);
+    return;
+  }
   if (reader_) reader_->OnNextPageButtonClicked();
 }
 bool ScenarioViewController::GotoCommand(const std::string& label) { return reader_->GotoCommand(label); }
@@ -115,15 +217,188 @@ void ScenarioViewController::OnSelectChoice(const ScenarioChoiceData& choice) {
 
 void ScenarioViewController::UIShowHide(bool isShow) {
   uiShown_ = isShow;
-  if (showUIButton) showUIButton->SetActive(!isShow);
+  SetShown(showUIButton, !isShow);
   if (!isShow) {
-    ShowNovelMode(-1);
-    if (nextPageIcon) nextPageIcon->SetActive(false);
+    SetShown(hideUIButton, false);
+    for (Node* layout : modeUIs) layout->SetActive(false);
+    SetShown(nextPageIcon, false);
+    SetShown(autoIcon, false);
+    if (menuButton) menuButton->node()->SetActive(false);
+    SetShown(menuPanel, false);
     return;
   }
-  ShowNovelMode(reader_ ? reader_->novelMode : 0);
+  SetShown(hideUIButton, true);
+  ChangeNovelMode(reader_ ? reader_->novelMode : 0);
   if (nextPageIcon && reader_)
     nextPageIcon->SetActive(reader_->IsNextIconShown() && reader_->isWaitClick && reader_->autoSpeed == 0);
+  SetShown(autoIcon, reader_ && reader_->autoSpeed != 0);
+  if (menuButton) menuButton->node()->SetActive(true);
+  SetShown(menuPanel, menuButton && menuButton->isOn);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading modes
+
+void ScenarioViewController::OnMenuButtonClicked(bool isOn) { SetShown(menuPanel, isOn); }
+
+void ScenarioViewController::CloseMenu() {
+  if (menuButton && menuButton->isOn) menuButton->SetIsOn(false);
+  SetShown(menuPanel, false);
+}
+
+void ScenarioViewController::AutoPlayStart() {
+  if (reader_) reader_->AutoPlayStart();
+}
+
+void ScenarioViewController::AutoPlayStop() {
+  if (reader_) reader_->AutoPlayStop();
+}
+
+void ScenarioViewController::OnSelectMenuAuto() {
+  if (!reader_) return;
+  SaveData& save = AppManager::saveData;
+  if (reader_->autoSpeed != 1) {
+    SetShown(autoStopImage, true);
+    SetShown(skipStopImage, false);
+    reader_->autoSpeed = 1;
+    save.is_scenario_skip = false;
+    save.is_scenario_auto = true;
+    reader_->AutoPlayStart();
+  } else {
+    reader_->AutoPlayStop();
+    save.is_scenario_auto = false;
+  }
+}
+
+void ScenarioViewController::OnSelectMenuSkip() {
+  if (!reader_) return;
+  // The keys reach this handler too: they must not skip what the menu does not offer.
+  if (skipButton && !skipButton->interactable) return;
+  SaveData& save = AppManager::saveData;
+  if (reader_->autoSpeed != 2) {
+    SetShown(skipStopImage, true);
+    SetShown(autoStopImage, false);
+    reader_->autoSpeed = 2;
+    save.is_scenario_auto = false;
+    save.is_scenario_skip = true;
+    reader_->AutoPlayStart();
+  } else {
+    reader_->AutoPlayStop();
+    save.is_scenario_skip = false;
+  }
+}
+
+void ScenarioViewController::OnSelectMenuJump() {
+  // At a choice, or after the end, there is nothing to jump over: the loading indicator would stay.
+  if (!reader_ || reader_->IsChoiceBlockOpen() || reader_->isFinish) return;
+  if (auto* loading = LoadingManager::Instance()) {
+    loading->Show();
+    jumpLoading_ = true;
+  }
+  if (!reader_->selectionInScenario) {
+    reader_->jumpScenario = true;
+  } else if (reader_->autoSpeed != 2) {
+    // In a script with choices the jump is a skip to the next choice.
+    reader_->autoSpeed = 2;
+    SetShown(skipStopImage, true);
+    SetShown(autoStopImage, false);
+    reader_->AutoPlayStart();
+  }
+  CloseMenu();
+  ChangeNovelMode(-1);
+  ClearMessageLabels();
+  ReadAction();
+}
+
+void ScenarioViewController::OnSelectMenuLog() {
+  CloseMenu();
+  if (backLog) backLog->Show();
+}
+
+void ScenarioViewController::OnSelectMenuSetting() {
+  CloseMenu();
+  AutoPlayStop();
+  if (auto* popups = PopupManager::Instance()) popups->OpenPopup(kSettingPopup);
+}
+
+void ScenarioViewController::OnSelectMenuHome() {
+  CloseMenu();
+  if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(kHomeScene);
+}
+
+void ScenarioViewController::AutoPlayStopByTapDisp() {
+  AutoPlayStop();
+  AppManager::saveData.is_scenario_auto = false;
+  AppManager::saveData.is_scenario_skip = false;
+}
+
+void ScenarioViewController::OnAutoPlayStart() {
+  SetShown(autoStopButton, true);
+  SetShown(autoIcon, uiShown_);
+}
+
+void ScenarioViewController::OnAutoPlayStop() {
+  SetShown(autoStopButton, false);
+  SetShown(autoStopImage, false);
+  SetShown(skipStopImage, false);
+  SetShown(autoIcon, false);
+}
+
+void ScenarioViewController::SetAutoIcon(int frame) {
+  if (!autoAnimeImage || frame < 0 || frame >= static_cast<int>(autoAnimeSprites.size())) return;
+  if (autoAnimeSprites[frame]) autoAnimeImage->SetSprite(autoAnimeSprites[frame]);
+}
+
+void ScenarioViewController::HideLoadingIndicator() {
+  jumpLoading_ = false;
+  if (auto* loading = LoadingManager::InstanceIfExists()) loading->Hide();
+}
+
+void ScenarioViewController::AddBacklog(const BacklogData& entry) {
+  if (backLog) backLog->CreateLog(entry);
+}
+
+bool ScenarioViewController::AcceptsInput() const {
+  if (!reader_ || !IsInputEnabled()) return false;
+  if (auto* popups = PopupManager::InstanceIfExists(); popups && popups->PopupCount() > 0) return false;
+  if (auto* navigation = NavigationManager::InstanceIfExists(); navigation && navigation->isFading) return false;
+  return true;
+}
+
+// Desktop keys: click, space or enter reads on; A auto; H hides and shows the text window; Ctrl held
+// skips; Escape opens and closes the menu (and closes the backlog first when it is open).
+void ScenarioViewController::HandleKeys() {
+  const bool ctrlHeld = EventSystem::GetKey(Key::LCtrl) || EventSystem::GetKey(Key::RCtrl);
+  if (ctrlSkipping_ && !ctrlHeld) {
+    ctrlSkipping_ = false;
+    if (reader_ && reader_->autoSpeed == 2) OnSelectMenuSkip();
+  }
+  if (!AcceptsInput()) return;
+  const bool backlogOpen = backLog && backLog->IsShown();
+  if (EventSystem::GetKeyDown(Key::Escape)) {
+    if (backlogOpen) backLog->Hide();
+    else if (!uiShown_) UIShowHide(true);
+    else if (menuButton) menuButton->SetIsOn(!menuButton->isOn);
+    return;
+  }
+  if (backlogOpen) return;
+  if (EventSystem::GetKeyDown(Key::Space) || EventSystem::GetKeyDown(Key::Return)) {
+    if (!reader_->IsChoiceBlockOpen()) OnNextPageButtonClicked();
+  }
+  if (EventSystem::GetKeyDown(Key::A)) OnSelectMenuAuto();
+  if (EventSystem::GetKeyDown(Key::H)) UIShowHide(!uiShown_);
+  if (ctrlHeld && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() && !reader_->isFinish && IsSkipOffered() &&
+      (!skipButton || skipButton->interactable)) {
+    OnSelectMenuSkip();
+    ctrlSkipping_ = reader_->autoSpeed == 2;
+  }
+}
+
+void ScenarioViewController::OnScroll(PointerEvent& e) {
+  if (!AcceptsInput() || !backLog) return;
+  e.used = true;
+  if (e.scroll.y > 0 && !backLog->IsShown()) OnSelectMenuLog();
+  else if (e.scroll.y < 0 && backLog->IsShown()) backLog->Hide();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -140,6 +415,8 @@ Text* ScenarioViewController::PanelLabel(int mode, const char* panel) const {
 }
 
 void ScenarioViewController::ShowNovelMode(int mode) {
+  // While the player has hidden the text window, pages are written into it without showing it.
+  if (!uiShown_) mode = -1;
   if (hideUIButton) hideUIButton->SetActive(mode == 0);
   for (int i = 0; i < static_cast<int>(modeUIs.size()); ++i) modeUIs[i]->SetActive(i == mode);
 }
@@ -195,6 +472,8 @@ void ScenarioViewController::ShowChoices(const std::vector<ScenarioChoiceData>& 
   }
   choicePanel->SetActive(true);
   ++choiceBlocksShown_;
+  // A jump that became a skip ends here, whichever vocabulary the block uses.
+  if (jumpLoading_) HideLoadingIndicator();
 }
 
 void ScenarioViewController::HideChoices() {
@@ -210,10 +489,8 @@ std::vector<Button*> ScenarioViewController::ChoiceButtons() const {
   return {choiceLayout_->buttons.begin(), choiceLayout_->buttons.begin() + static_cast<long>(n)};
 }
 
-bool ScenarioViewController::StageCommand(const std::string& /*word*/, const ScriptRow& /*row*/,
-                                          const std::string& /*line*/) {
-  // The stage, sound and effects plug in here; until then their lines change nothing on screen.
-  return false;
+bool ScenarioViewController::StageCommand(const std::string& word, const ScriptRow& row, const std::string& line) {
+  return stage ? stage->Command(word, row, line) : false;
 }
 
 void ScenarioViewController::OnFinishScenario() {

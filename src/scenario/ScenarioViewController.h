@@ -1,7 +1,11 @@
 #pragma once
 // The controller of "ScenarioScene": the screen of the scenario interpreter. It owns a
 // ScenarioInterpreter (the reading rules) and shows what it asks for on the layout's widgets: the
-// text-window layouts, the next-page icon, the choice buttons, the input blocker of timed pauses.
+// text-window layouts, the next-page icon, the choice buttons, the input blocker of timed pauses;
+// hands the stage lines to its ScenarioStage; and runs the reading modes: the in-scenario menu
+// (auto, skip, jump, log, setting, home), the stop button, the auto icon, hiding the text window, the
+// backlog, and the desktop keys and wheel, which go through the same handlers as the buttons.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,8 +26,12 @@ class Button;
 class Image;
 class Node;
 class NovelChoicePanel;
+class ScenarioBacklog;
 class ScenarioLifecycle;
+class ScenarioStage;
 class Text;
+class Toggle;
+struct Sprite;
 
 class ScenarioViewController : public Behaviour, public ScenarioScreen {
  public:
@@ -69,6 +77,27 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void OnSelectChoice(const ScenarioChoiceData& choice);
   // Hides (false) or shows (true) the text window and its controls.
   void UIShowHide(bool isShow);
+  bool IsUIShown() const { return uiShown_; }
+
+  // --- reading modes: the menu and the stop button ---
+  void OnMenuButtonClicked(bool isOn);
+  void OnSelectMenuAuto();
+  void OnSelectMenuSkip();
+  void OnSelectMenuJump();
+  void OnSelectMenuLog();
+  void OnSelectMenuSetting();
+  void OnSelectMenuHome();
+  void AutoPlayStopByTapDisp();
+  void AutoPlayStart();
+  void AutoPlayStop();
+  // Skip is not offered for a story read with a ticket.
+  bool IsSkipOffered() const;
+
+  // The factor by which character and part pictures are drawn larger than their pixel size.
+  static constexpr float charaScale = 2.2727273f;
+  // The scene "setting" opens over, and the scene "home" goes to.
+  static constexpr const char* kSettingPopup = "SettingMypage";
+  static constexpr const char* kHomeScene = "MypageScene";
 
   // Start, resume, finish and what follows: the scenario's lifecycle, beside this controller.
   ScenarioLifecycle* lifecycle = nullptr;
@@ -85,6 +114,17 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   Node* cutinRoot = nullptr;
   Node* cutin00Root = nullptr;
   std::vector<Node*> modeUIs;
+  Toggle* menuButton = nullptr;
+  Node* menuPanel = nullptr;
+  Button* skipButton = nullptr;
+  Node* autoStopButton = nullptr;
+  Node* autoStopImage = nullptr;
+  Node* skipStopImage = nullptr;
+  Node* autoIcon = nullptr;
+  Image* autoAnimeImage = nullptr;
+  std::vector<std::shared_ptr<Sprite>> autoAnimeSprites;
+  ScenarioBacklog* backLog = nullptr;
+  ScenarioStage* stage = nullptr;
   // Frames of the next-page icon: offsets of its picture, in canvas units.
   std::vector<Vec2> nextAnimeOffsets{{0, 0}, {0, 4}, {0, 8}, {0, 4}};
   // The buttons on screen, in the order of the visible choices.
@@ -105,7 +145,17 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void ShowChoices(const std::vector<ScenarioChoiceData>& visible) override;
   void HideChoices() override;
   bool StageCommand(const std::string& word, const ScriptRow& row, const std::string& line) override;
+  void AddBacklog(const BacklogData& entry) override;
+  void OnAutoPlayStart() override;
+  void OnAutoPlayStop() override;
+  void SetAutoIcon(int frame) override;
+  int AutoIconFrameCount() const override { return std::max<int>(1, static_cast<int>(autoAnimeSprites.size())); }
+  void HideLoadingIndicator() override;
   void OnFinishScenario() override;
+
+  // The mouse wheel: up opens the backlog (turning it down past the newest entry closes it again).
+  bool HandlesScroll() const override { return true; }
+  void OnScroll(PointerEvent& e) override;
 
   // The largest "Prefab/View/NovelChoice_" count there is a layout for.
   static constexpr int kMaxChoiceLayout = 6;
@@ -113,6 +163,12 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
  private:
   Text* PanelLabel(int mode, const char* panel) const;
   Node* Panel(int mode, const char* panel) const;
+  void ResetWidgets();
+  void CloseMenu();
+  void HandleKeys();
+  // Keys, the wheel and the menu wait while a timed pause blocks input or a popup is open.
+  bool AcceptsInput() const;
+  void SetShown(Node* n, bool shown);
 
   inline static ScenarioViewController* current_ = nullptr;
   std::unique_ptr<ScenarioInterpreter> reader_;
@@ -120,6 +176,8 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   Vec2 nextIconBase_;
   bool uiShown_ = true;
   int choiceBlocksShown_ = 0;
+  bool ctrlSkipping_ = false;  // skip was switched on by holding Ctrl
+  bool jumpLoading_ = false;   // the loading indicator is up for a jump
 };
 
 }  // namespace hl

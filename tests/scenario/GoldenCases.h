@@ -66,7 +66,7 @@ inline const std::vector<GoldenCase>& GoldenCases() {
       {"@end finishes in the middle", "a\n@end\nb", {Page("", "a"), End()}},
       {"pauses and text-window commands do not change the pages",
        "@effect,wait,1500\n@text,delete,800\nhello\n@novel_mode=1\n@text,delete\nbye",
-       {Page("", "hello"), Page("", "bye"), End()}},
+       {R"({"event":"wait","seconds":1.5})", Page("", "hello"), Page("", "bye"), End()}},
 
       // --- the end of a branch of the other vocabulary ---
       {"*,cm, passes over the line after %cm,0", "x\n*,cm,1\nskipped\n%cm,0\nL1\nL2", {Page("", "x"), Page("", "L2"), End()}},

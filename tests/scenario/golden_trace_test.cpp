@@ -35,6 +35,15 @@ TEST(ScenarioGoldenTrace, EveryCasePrintsItsTrace) {
   }
 }
 
+// The reading itself: pages, choices, picks and the end (skip passes over timed pauses).
+std::vector<std::string> ReadingOnly(const std::vector<std::string>& trace) {
+  std::vector<std::string> out;
+  for (const auto& line : trace)
+    for (const char* kind : {"page", "choices", "pick", "end"})
+      if (line.starts_with(std::string(R"({"event":")") + kind + "\"")) out.push_back(line);
+  return out;
+}
+
 // The show-at-once setting and skip change how pages appear, never which pages a script shows.
 TEST(ScenarioGoldenTrace, ShowAtOnceAndSkipPrintTheSameTraces) {
   for (const auto& c : GoldenCases()) {
@@ -47,7 +56,7 @@ TEST(ScenarioGoldenTrace, ShowAtOnceAndSkipPrintTheSameTraces) {
       if (variant == 1) h.interp->autoSpeed = 2;
       h.interp->ReadAction();
       EXPECT_TRUE(h.Play(ParsePicks(c.picks), 120));
-      EXPECT_EQ(Joined(h.trace), Joined(c.trace));
+      EXPECT_EQ(Joined(ReadingOnly(h.trace)), Joined(ReadingOnly(c.trace)));
     }
   }
 }

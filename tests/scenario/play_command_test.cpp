@@ -107,7 +107,7 @@ TEST_F(PlayCommand, ExitCodesForBadInputAndTimeOut) {
 
   RunResult slow = RunPlay(Write("slow.txt", "first\n@effect,wait,30000\nnever") + " --max-seconds 10");
   EXPECT_EQ(slow.code, 3);
-  EXPECT_EQ(slow.out, Page("", "first") + "\n");
+  EXPECT_EQ(slow.out, Page("", "first") + "\n" + R"({"event":"wait","seconds":30.0})" + "\n");
 }
 
 TEST_F(PlayCommand, AByteOrderMarkIsNotPartOfTheScript) {

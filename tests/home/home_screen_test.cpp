@@ -158,6 +158,8 @@ TEST_F(HomeScreenTest, AnotherRecordRedrawsLocksBadgesAndTickets) {
   EXPECT_FALSE(home->currentStory->ActiveSelf());
   EXPECT_TRUE(home->tutorialPanel->ActiveSelf());
   EXPECT_FALSE(home->characterImage->node()->ActiveSelf());
+  Frames(40);
+  Shot("home_other_record");
 
   // A purchase elsewhere replaces the player and asks the open home screen to redraw.
   MypageViewController::mypageData.player.paid_currency = 66;
@@ -193,6 +195,7 @@ TEST_F(HomeScreenTest, TheHeldTicketShowsTheCountdownAndTheDueTimeRefreshesOnce)
   Seconds(0.4f);
   EXPECT_TRUE(home->remainingTimeBalloon->ActiveSelf());
   EXPECT_EQ(home->remainingTime->text, "00:01:30");
+  Shot("home_ticket_balloon");
   now += 31'000;
   Frames(1);
   EXPECT_EQ(home->remainingTime->text, "00:00:59");

@@ -85,6 +85,7 @@ TEST_F(PanelTest, HoldingThePanelShowsTheFullTime) {
   EXPECT_TRUE(panel->isUpdateRemainingTime);
   EXPECT_TRUE(panel->remainingTimeBalloon->node()->ActiveSelf());
   EXPECT_EQ(panel->remainingTime->text, "01:01:05");
+  ScreenTest::Shot("status_panel_balloon");
   Pointer(InputEvent::Type::PointerUp, at);
   Frames(1);
   EXPECT_FALSE(panel->isUpdateRemainingTime);

@@ -55,6 +55,11 @@ class ScreenTest : public ::testing::Test {
 
 
  public:
+  // With HL_SHOTS=DIR set, a picture of the screen as DIR/name.png, for looking at by eye.
+  static void Shot(const std::string& name) {
+    if (const char* dir = std::getenv("HL_SHOTS")) Engine::Get().Screenshot(std::string(dir) + "/" + name + ".png");
+  }
+
   // A quiet place between tests: no screen change running, no screen, no popup, no alert.
   static void Quiet() {
     RunUntil([] {

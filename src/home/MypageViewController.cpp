@@ -23,6 +23,8 @@
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
 #include "services/WebViewController.h"
+#include "story/EarlyClearBonusManager.h"
+#include "story/FlowchartViewController.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -253,6 +255,8 @@ void MypageViewController::InitUI() {
   if (LoadingManager* loading = LoadingManager::Instance()) loading->Hide();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(mypageData.bgm_filepath);
   LayoutTween::PlayAll(node());
+  // The early clear widget shows itself on home and follows the home record from here on.
+  if (auto* early = EarlyClearBonusManager::Instance()) early->UpdateEarlyClear();
   if (AppManager::saveData.is_first_mypage) {
     OnHelpButtonClicked();
     AppManager::saveData.is_first_mypage = false;
@@ -312,6 +316,8 @@ void MypageViewController::OnAchieveButtonClicked() { LoadScene("AchieveScene");
 
 void MypageViewController::OnFlowChartButtonClicked() {
   // The flowchart comes back here and highlights no chapter.
+  FlowchartViewController::prevSceneName = "MypageScene";
+  FlowchartViewController::highlightChapterId = 0;
   LoadScene("FlowchartScene");
 }
 

@@ -273,8 +273,15 @@ void ScenarioLifecycle::DidCloseRouteHelp() {
 void ScenarioLifecycle::FinishScenarioWithViewMode() {
   if (viewModeFinished_) return;
   viewModeFinished_ = true;
-  if (auto* navigation = NavigationManager::Instance()) navigation->UnloadScene(kScenarioScene);
-  if (didFinishViewMode) didFinishViewMode();
+  // A scene change still running would drop the unload: it waits for its end.
+  StartRoutine([]() -> Routine {
+    co_await WaitUntil([] {
+      auto* navigation = NavigationManager::InstanceIfExists();
+      return !navigation || !navigation->isFading;
+    });
+    if (auto* navigation = NavigationManager::InstanceIfExists()) navigation->UnloadScene(kScenarioScene);
+    if (didFinishViewMode) didFinishViewMode();
+  }());
 }
 
 }  // namespace hl

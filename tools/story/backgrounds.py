@@ -509,10 +509,10 @@ def festival(w, h, rng, variant):
                     sx1 = stall[0] - 10 + (stall[2] - stall[0] + 20) * (s + 1) / stripes
                     D.paint(img, D.rrect_mask((w, h), (sx0, stall[1] - 20 - 20 * t, sx1, stall[1] + 20 + 30 * t), 0), (255, 246, 236, 230))
             glow(img, x, stall[1] + 120 * t + 60, 60 + 200 * t, (255, 200, 130, 255), 110)
-    for k in range(5):
-        y = 160 + k * 80
-        lantern_string(img, [(0, y + 120), (960, y + 200 - k * 10), (w, y + 120)], rng,
-                       [(255, 110, 100, 255), (255, 200, 120, 255), (255, 170, 200, 255)], 12 + k * 5)
+    for k in range(3):
+        y = 60 + k * 110
+        lantern_string(img, [(0, y + 60), (960, y + 150 - k * 10), (w, y + 60)], rng,
+                       [(255, 110, 100, 255), (255, 200, 120, 255), (255, 170, 200, 255)], 14 + k * 6)
     # the crowd, soft and out of focus
     crowd = Image.new("L", (w, h), 0)
     d = ImageDraw.Draw(crowd)

@@ -149,8 +149,9 @@ def star_overlay(w, h, rng, variant):
 
 def fireworks(w, h, rng, variant):
     img = D.new(w, h)
-    bursts = [(500, 300, 230, (255, 200, 110)), (1250, 220, 280, (255, 140, 180)), (1650, 420, 170, (180, 220, 255)),
-              (880, 470, 150, (255, 236, 170))]
+    # bursts to the sides of the middle, where the people on the stage stand
+    bursts = [(330, 260, 220, (255, 200, 110)), (1620, 230, 250, (255, 140, 180)), (1780, 520, 130, (180, 220, 255)),
+              (170, 560, 120, (255, 236, 170)), (620, 120, 110, (180, 220, 255))]
     for cx, cy, r, col in bursts:
         B.glow(img, cx, cy, r * 1.1, col + (255,), 110)
         for k in range(48):

@@ -1,5 +1,6 @@
 #include "app/PlayCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +41,15 @@ const char* kPlayUsage =
     "  --nickname Z\n"
     "  --data-dir D        keep the save record in D (default: a temporary folder, removed afterwards)\n"
     "  --max-seconds S     give up after S seconds of game time (default 600), exit code 3\n"
+    "  --auto              switch auto play on at the start, as the menu would (pages are not tapped\n"
+    "                      while it runs; a choice stops it and tapping takes over)\n"
+    "  --skip              switch skip on at the start, the same way\n"
+    "  --jump              jump at the start, as the menu would\n"
+    "  --content DIR       the pictures and sounds in DIR count as present content (default: the\n"
+    "                      script's folder); pictures that are not there show in the trace as missing\n"
+    "  --screenshot-every-page DIR\n"
+    "                      save a picture of each page, once it is fully shown, as DIR/page-0001.png ...\n"
+    "  --times             add the game time in seconds to every trace line as \"t\"\n"
     "\n"
     "exit codes: 0 the scenario reached its end report, 2 bad arguments or files, 3 out of time\n";
 
@@ -86,11 +96,56 @@ void TapNode(Node* node) {
 }
 
 struct PlayOptions {
-  std::string script, flagsFile, choicesFile, dataDir;
+  std::string script, flagsFile, choicesFile, dataDir, contentDir, screenshotDir;
   std::vector<int> picks;
   PlayerData names;
   double maxSeconds = 600;
+  bool autoPlay = false, skip = false, jump = false, times = false;
 };
+
+bool IsPictureFile(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return ext == ".png" || ext == ".jpg" || ext == ".jpeg";
+}
+
+// Makes the files of `dir` the run's content: a content root whose "MainContent" is that folder,
+// searched first, and a present-content entry for each picture in it (sounds are found by name).
+bool UseContentFolder(const std::string& dir, const std::filesystem::path& workDir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path source = fs::absolute(dir, ec);
+  if (ec || !fs::is_directory(source, ec)) return false;
+  fs::path root = workDir / "play-content";
+  fs::create_directories(root, ec);
+  fs::remove(root / "MainContent", ec);
+  fs::create_directory_symlink(source, root / "MainContent", ec);
+  if (ec) return false;
+  std::vector<std::string> roots{root.string()};
+  for (const auto& r : Platform::ContentRoots()) roots.push_back(r);
+  Platform::SetContentRoots(std::move(roots));
+  auto& list = AppManager::saveData.downloadDatas;
+  for (const auto& entry : fs::directory_iterator(source, ec)) {
+    if (!entry.is_regular_file(ec) || !IsPictureFile(entry.path())) continue;
+    const std::string name = entry.path().filename().string();
+    std::erase_if(list, [&](const ResourceData& r) { return r.name == name; });
+    ResourceData r;
+    r.name = name;
+    r.type = "main";
+    r.size = static_cast<int32_t>(entry.file_size(ec));
+    r.version = 1;
+    list.push_back(r);
+  }
+  return true;
+}
+
+// The game time appended to a trace line: {"event":...,"t":1.25}.
+std::string WithTime(const std::string& line, double seconds) {
+  if (line.empty() || line.back() != '}') return line;
+  char t[32];
+  std::snprintf(t, sizeof t, ",\"t\":%.2f}", seconds);
+  return line.substr(0, line.size() - 1) + t;
+}
 
 // Answers -1 when the arguments are good, else the exit code.
 int ParseArguments(int argc, char** argv, PlayOptions& o) {
@@ -105,10 +160,19 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
     if (a == "--help" || a == "-h") {
       std::fputs(kPlayUsage, stdout);
       return 0;
+    } else if (a == "--auto" || a == "--skip" || a == "--jump" || a == "--times") {
+      if (a == "--auto") o.autoPlay = true;
+      else if (a == "--skip") o.skip = true;
+      else if (a == "--jump") o.jump = true;
+      else o.times = true;
     } else if (a == "--flags" || a == "--choices" || a == "--pick" || a == "--firstname" || a == "--lastname" ||
-               a == "--nickname" || a == "--data-dir" || a == "--max-seconds") {
+               a == "--nickname" || a == "--data-dir" || a == "--max-seconds" || a == "--content" ||
+               a == "--screenshot-every-page") {
       if (!value(v)) return Fail(a + " needs a value");
+      if (v.empty()) return Fail(a + " needs a value");
       if (a == "--flags") o.flagsFile = v;
+      else if (a == "--content") o.contentDir = v;
+      else if (a == "--screenshot-every-page") o.screenshotDir = v;
       else if (a == "--choices") o.choicesFile = v;
       else if (a == "--firstname") o.names.firstname = v;
       else if (a == "--lastname") o.names.lastname = v;
@@ -131,6 +195,8 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
     }
   }
   if (o.script.empty()) return Fail("which script? (see play --help)");
+  if (static_cast<int>(o.autoPlay) + static_cast<int>(o.skip) + static_cast<int>(o.jump) > 1)
+    return Fail("--auto, --skip and --jump are one mode each: choose one");
   return -1;
 }
 
@@ -196,8 +262,31 @@ int RunPlayCommand(int argc, char** argv) {
   Engine::Get().Init(settings);
   SetUpGame();
 
-  // A run starts a scenario afresh: nothing of an earlier one is resumed.
+  // A run starts a scenario afresh: nothing of an earlier one is resumed, no mode carries over.
   AppManager::saveData.currentScenarioData = CurrentScenarioData{};
+  AppManager::saveData.is_scenario_auto = false;
+  AppManager::saveData.is_scenario_skip = false;
+  std::string contentDir = o.contentDir;
+  if (contentDir.empty()) {
+    contentDir = std::filesystem::path(o.script).parent_path().string();
+    if (contentDir.empty()) contentDir = ".";
+  }
+  if (!UseContentFolder(contentDir, o.dataDir)) {
+    int failed = Fail("cannot use the content folder " + contentDir);
+    Engine::Get().Shutdown();
+    if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
+    return failed;
+  }
+  if (!o.screenshotDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.screenshotDir, ec);
+    if (!std::filesystem::is_directory(o.screenshotDir, ec)) {
+      int failed = Fail("cannot use the screenshot folder " + o.screenshotDir);
+      Engine::Get().Shutdown();
+      if (!tempDir.empty()) std::filesystem::remove_all(tempDir);
+      return failed;
+    }
+  }
   AppManager::DataSave();
   PlayerData& player = ScenarioViewController::CachedPlayer();
   player.firstname = o.names.firstname;
@@ -206,9 +295,13 @@ int RunPlayCommand(int argc, char** argv) {
   ScenarioViewController::isDataSave = true;
 
   bool ended = false;
+  int pagesShown = 0;
+  Engine& engine = Engine::Get();
   ScenarioTrace trace([&](const std::string& line) {
     if (ended) return;
-    std::fputs(line.c_str(), stdout);
+    if (line.starts_with(R"({"event":"page")")) ++pagesShown;
+    const std::string out = o.times ? WithTime(line, engine.Time()) : line;
+    std::fputs(out.c_str(), stdout);
     std::fputc('\n', stdout);
   });
   ScenarioViewController::trace = &trace;
@@ -223,7 +316,8 @@ int RunPlayCommand(int argc, char** argv) {
   size_t nextPick = 0;
   int pressedBlock = 0;  // the block whose pick is taken (pressed again until its buttons go)
   int pressedIndex = 0;
-  Engine& engine = Engine::Get();
+  bool modeSet = !(o.autoPlay || o.skip || o.jump);
+  int pagesShot = 0;
   while (code == 0 && !ended) {
     if (engine.Time() >= o.maxSeconds) {
       std::fprintf(stderr, "heartline play: %g seconds of game time passed before the end\n", o.maxSeconds);
@@ -231,7 +325,24 @@ int RunPlayCommand(int argc, char** argv) {
       break;
     }
     ScenarioViewController* screen = ScenarioViewController::Current();
-    if (screen && screen->Reader() && screen->IsInputEnabled()) {
+    ScenarioInterpreter* reader = screen ? screen->Reader() : nullptr;
+    if (reader && !modeSet) {
+      modeSet = true;
+      if (o.autoPlay) screen->OnSelectMenuAuto();
+      if (o.skip) screen->OnSelectMenuSkip();
+      if (o.jump) screen->OnSelectMenuJump();
+    }
+    if (reader && !o.screenshotDir.empty() && pagesShot < pagesShown && reader->showingText.empty() &&
+        reader->isWaitClick) {
+      pagesShot = pagesShown;
+      char file[32];
+      std::snprintf(file, sizeof file, "page-%04d.png", pagesShot);
+      if (!engine.Screenshot((std::filesystem::path(o.screenshotDir) / file).string()))
+        std::fprintf(stderr, "heartline play: could not save %s\n", file);
+    }
+    // Auto play, skip and a jump read on by themselves.
+    const bool modeReads = reader && (reader->autoSpeed != 0 || reader->jumpScenario);
+    if (screen && reader && screen->IsInputEnabled()) {
       std::vector<Button*> buttons = screen->ChoiceButtons();
       if (!buttons.empty()) {
         if (pressedBlock != screen->ChoiceBlocksShown()) {
@@ -241,7 +352,7 @@ int RunPlayCommand(int argc, char** argv) {
         }
         TapNode(buttons[pressedIndex]->node());
       } else {
-        if (screen->Reader()->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);
+        if (!modeReads && reader->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);
       }
     }
     engine.RunFrame();

@@ -27,6 +27,7 @@ void ImageEffects::FadeIn(float seconds) {
   if (!canvasGroup) Awake();
   if (fade_) fade_->Kill();
   fade_.reset();
+  fadingOut_ = false;
   if (seconds <= 0) {
     canvasGroup->alpha = 1;
     return;
@@ -40,6 +41,7 @@ void ImageEffects::FadeOut(float seconds) {
   if (!canvasGroup) Awake();
   if (fade_) fade_->Kill();
   fade_.reset();
+  fadingOut_ = true;
   if (seconds <= 0) {
     canvasGroup->alpha = 0;
     node()->Destroy();

@@ -35,10 +35,13 @@ class ImageEffects : public Behaviour {
   void ImageBlur(float level, float seconds);
 
   bool IsFading() const { return fade_ && fade_->IsActive(); }
+  // A fade-out is running: the picture goes when it ends.
+  bool IsFadingOut() const { return IsFading() && fadingOut_; }
 
  private:
   Routine Zoom(Ref<Node> target, float scale, float seconds);
   TweenPtr fade_, move_;
+  bool fadingOut_ = false;
   RoutineHandle zoom_;
 };
 

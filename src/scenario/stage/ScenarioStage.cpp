@@ -309,8 +309,9 @@ bool ScenarioStage::RemoveImageCommand(const ScriptRow& row) {
   }
   for (Ref<Node>& ref : LiveChildren(context_.charaRoot)) {
     Node* c = ref.get();
-    TraceRemove(c->name);
     auto* fx = c->GetComponent<ImageEffects>();
+    // One already on its way out was reported when its removal began.
+    if (!fx || !fx->IsFadingOut()) TraceRemove(c->name);
     if (Skipping() || t <= 0 || !fx) {
       c->Destroy();
       continue;
@@ -480,6 +481,7 @@ void ScenarioStage::CutinOn(Node* root, int layer, const ScriptRow& row) {
     return;
   }
   if (Jumping() || !root) return;
+  Emit(OrderedJson{{"event", "cutin"}, {"layer", layer}, {"picture", row[1]}});
   std::unique_ptr<Node> made = Layout::Instantiate(kCutinLayout);
   if (made) {
     Node* n = root->AddChild(std::move(made));
@@ -487,7 +489,7 @@ void ScenarioStage::CutinOn(Node* root, int layer, const ScriptRow& row) {
     if (image) image->color.a = 0;
     Ref<Node> owner(n);
     const std::string picture = row[1];
-    RequestPicture(picture, [this, owner, layer, picture](std::shared_ptr<Sprite> sprite) {
+    RequestPicture(picture, [owner](std::shared_ptr<Sprite> sprite) {
       Node* cut = owner.get();
       if (!cut || cut->IsDestroying() || !sprite) return;
       if (auto* img = cut->GetComponent<Image>()) {
@@ -496,7 +498,6 @@ void ScenarioStage::CutinOn(Node* root, int layer, const ScriptRow& row) {
         // At its pixel size on the screen: a full-screen still covers the stage, an inset stays small.
         img->SetNativeSize();
       }
-      Emit(OrderedJson{{"event", "cutin"}, {"layer", layer}, {"picture", picture}});
     });
   }
   if (saved) {

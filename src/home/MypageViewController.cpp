@@ -188,6 +188,7 @@ void MypageViewController::DidGetMypageData(const MypageData& data) {
     return;
   }
 
+  recordArrived_ = true;
   const StoryData& story = mypageData.current_story;
   if (currentStory) currentStory->SetActive(!story.scenario_name.empty());
   if (!story.scenario_name.empty() && storyTitle) storyTitle->text += story.scenario_name;
@@ -282,6 +283,9 @@ void MypageViewController::UpdatePlayer() {
 // --- the countdown ---
 
 void MypageViewController::Update(float) {
+  // The cached record may be an old one from an earlier visit: count down only once this screen's
+  // own record is there, so a stale time sends no extra request and draws nothing early.
+  if (!recordArrived_) return;
   PlayerData& p = mypageData.player;
   if (p.recover_next < 1) return;
   std::string text = CountdownText(p.recover_next, NowMilliseconds());

@@ -94,6 +94,7 @@ class MypageViewController : public Behaviour {
   void RequestHome(bool refresh);
   int picturesArrived_ = 0;
   bool uiReady_ = false;
+  bool recordArrived_ = false;
 };
 
 }  // namespace hl

@@ -111,8 +111,14 @@ TEST_F(HomeScreenTest, ANewPlayersHome) {
 TEST_F(HomeScreenTest, WithoutTheHomeContentTheDownloadComesFirst) {
   AppManager::saveData.downloadedTypes.clear();
   DownloadViewController::downloadType = "";
+  // A record left from an earlier visit, its ticket long due: it must not be counted down here.
+  MypageViewController::mypageData.player.recover_next = 1;
   NavigationManager::Instance()->LoadScene("MypageScene", true);
   ASSERT_TRUE(RunUntil([&] { return DownloadViewController::downloadType == "home"; }));
+  EXPECT_EQ(MypageViewController::mypageData.player.recover_next, 0) << "the new record replaced the old one";
+  MypageViewController::mypageData.player.recover_next = 1;
+  Frames(1);
+  EXPECT_EQ(MypageViewController::mypageData.player.recover_next, 1) << "no countdown on a screen that is leaving";
   MypageViewController* home = Home();
   ASSERT_NE(home, nullptr) << "still fading out";
   EXPECT_EQ(home->ticketText->text, "0") << "nothing was drawn";

@@ -8,12 +8,12 @@
 #include "home/MypageViewController.h"
 #include "net/DownloadViewController.h"
 #include "net/WebManager.h"
-#include "scenario/Const.h"
 #include "scenario/ScenarioViewController.h"
 #include "scenario/ScriptReader.h"
 #include "scenario/lifecycle/ScriptData.h"
 #include "scenario/lifecycle/StoryEndingFinishPopup.h"
 #include "scenario/lifecycle/StoryFinishPopup.h"
+#include "scenario/stage/ScenarioStage.h"
 #include "services/TutorialHelpPopup.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
@@ -29,15 +29,6 @@ namespace {
 constexpr const char* kScenarioScene = "ScenarioScene";
 constexpr const char* kMypageScene = "MypageScene";
 constexpr const char* kTutorialHelp = "TutorialHelp";
-
-std::string JoinFields(const std::vector<std::string>& fields) {
-  std::string line;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    if (i) line += Const::Novel::SeparateString;
-    line += fields[i];
-  }
-  return line;
-}
 
 void LoadScene(const std::string& name) {
   if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(name, false);
@@ -101,25 +92,26 @@ Routine ScenarioLifecycle::DoRestore() {
   reader->readLineCount = saved.readLineCnt >= 0 && saved.readLineCnt <= lines ? saved.readLineCnt : 0;
   for (const BacklogData& entry : saved.backlogDatas) screen_->AddBacklog(entry);
 
-  // Each timed rebuild holds the restore until the per-frame update reports its pause over.
-  auto rebuild = [this, reader](const std::string& word, const ScriptRow& row, const std::string& line) {
-    reader->restoreWait = true;
-    bool timed = screen_->StageCommand(word, row, line);
+  // Each timed rebuild holds the restore until the per-frame update reports its pause over; one that
+  // started nothing timed lets it go on at once.
+  ScenarioStage* stage = screen_->stage;
+  auto settle = [reader](bool timed) {
     if (!timed || reader->effectWait < 0) reader->restoreWait = false;
   };
-  for (const std::string& line : saved.charaCommands) {
-    rebuild(std::string(Const::Novel::CharaCommand), SplitFields(line), line);
-    co_await WaitUntil([reader] { return !reader->restoreWait; });
+  if (stage) {
+    for (const std::string& line : saved.charaCommands) {
+      reader->restoreWait = true;
+      settle(stage->CreateChara(SplitFields(line)));
+      co_await WaitUntil([reader] { return !reader->restoreWait; });
+    }
+    if (!saved.backgroundCommands.empty()) {
+      reader->restoreWait = true;
+      settle(stage->BackgroundCommand(saved.backgroundCommands));
+      co_await WaitUntil([reader] { return !reader->restoreWait; });
+    }
+    if (!saved.cutinCommands.empty()) stage->CutinCommand(saved.cutinCommands);
+    if (!saved.cutin00Commands.empty()) stage->Cutin00Command(saved.cutin00Commands);
   }
-  if (!saved.backgroundCommands.empty()) {
-    rebuild("$", saved.backgroundCommands, JoinFields(saved.backgroundCommands));
-    co_await WaitUntil([reader] { return !reader->restoreWait; });
-  }
-  if (!saved.cutinCommands.empty())
-    screen_->StageCommand(std::string(Const::Novel::CutInCommand), saved.cutinCommands, JoinFields(saved.cutinCommands));
-  if (!saved.cutin00Commands.empty())
-    screen_->StageCommand(std::string(Const::Novel::CutIn00Command), saved.cutin00Commands,
-                          JoinFields(saved.cutin00Commands));
   if (!saved.bgmName.empty())
     if (auto* sound = SoundManager::Instance()) sound->PlayBGM(saved.bgmName);
   if (!saved.flagDatas.empty()) ScenarioViewController::flagDatas = saved.flagDatas;

@@ -1,0 +1,390 @@
+// The reading modes on the real "ScenarioScene": auto play and its page time, skip, jump, the stop
+// button and markers, the switches carried in the save record, the ticket rule, settings, hiding the
+// text window, the backlog, and the desktop keys and wheel going through the same handlers.
+#include <gtest/gtest.h>
+
+#include "StageTestSupport.h"
+#include "engine/Input.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "home/MypageViewController.h"
+#include "scenario/ScenarioViewController.h"
+#include "scenario/modes/ScenarioBacklog.h"
+#include "ui/LoadingManager.h"
+#include "ui/NavigationManager.h"
+#include "ui/PopupManager.h"
+
+namespace hl::test {
+namespace {
+
+const char* kChoiceScript =
+    "One.\nTwo.\nThree.\n@select,q\n@selectadd,Left,left\n@selectadd,Right,right\n@selectend\n*left\nWent left.\n@end\n"
+    "*right\nWent right.\n";
+
+class ModesTest : public StageTest {
+ protected:
+  void SetUp() override {
+    StageTest::SetUp();
+    MypageViewController::mypageData.current_story = StoryData{};
+    ScenarioViewController::flagDatas.clear();
+    ScenarioViewController::choicesDatas.clear();
+    ScenarioViewController::isDataSave = true;
+    ScenarioViewController::trace = &trace;
+    ScenarioViewController::sendEndReport = [this](const ScenarioEndReport&) { ++reports; };
+  }
+  void TearDown() override {
+    ScenarioViewController::trace = nullptr;
+    ScenarioViewController::sendEndReport = nullptr;
+    StageTest::TearDown();
+  }
+  ScenarioViewController& Open(const std::string& script) {
+    ScenarioViewController::scriptText = script;
+    SceneManager::LoadScene("ScenarioScene");
+    Frames(3);
+    vc = ScenarioViewController::Current();
+    EXPECT_NE(vc, nullptr);
+    reader = vc->Reader();
+    return *vc;
+  }
+  static void Key(InputEvent::Type type, hl::Key key) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    Engine::Get().InjectEvent(e);
+  }
+  static void Press(hl::Key key) {
+    Key(InputEvent::Type::KeyDown, key);
+    Frames(1);
+    Key(InputEvent::Type::KeyUp, key);
+    Frames(1);
+  }
+  static void Wheel(float steps) {
+    InputEvent e;
+    e.type = InputEvent::Type::Wheel;
+    e.position = {960, 540};
+    e.wheel = {0, steps};
+    Engine::Get().InjectEvent(e);
+    Frames(1);
+  }
+  bool Shown(Node* n) const { return n && n->ActiveInHierarchy(); }
+  const std::string& Message() const { return reader->currentMessage; }
+  // Seconds until the page `text` is on screen, reading on by itself only.
+  float UntilPage(const std::string& text, float limit = 20) {
+    return SecondsUntil([&] { return Message() == text; }, limit);
+  }
+  SaveData& Save() { return AppManager::saveData; }
+
+  ScenarioViewController* vc = nullptr;
+  ScenarioInterpreter* reader = nullptr;
+  int reports = 0;
+};
+
+TEST_F(ModesTest, AutoLeavesAPage3SecondsAfterItIsFullyTyped) {
+  Save().is_text_show_at_once = false;
+  Open("A page that takes a while to type out.\nNext.\n");
+  vc->OnSelectMenuAuto();
+  EXPECT_EQ(reader->autoSpeed, 1);
+  EXPECT_TRUE(Save().is_scenario_auto);
+  EXPECT_FALSE(Save().is_scenario_skip);
+  EXPECT_TRUE(Shown(vc->autoStopButton));
+  EXPECT_TRUE(Shown(vc->autoStopImage));
+  EXPECT_FALSE(Shown(vc->skipStopImage));
+  EXPECT_TRUE(Shown(vc->autoIcon));
+  float typed = SecondsUntil([&] { return reader->showingText.empty(); }, 5);
+  ASSERT_GT(typed, 1.0f);  // 39 characters, one every other frame
+  float next = UntilPage("Next.", 5);
+  EXPECT_NEAR(next, 3.0f, 2.0f / 60);
+  EXPECT_FALSE(Shown(vc->nextPageIcon));  // auto play shows no next-page icon
+}
+
+TEST_F(ModesTest, TheAutoIconHoldsItsFirstFrameThenSteps) {
+  Open("A page.\n");
+  vc->OnSelectMenuAuto();
+  ASSERT_FALSE(vc->autoAnimeSprites.empty());
+  auto first = vc->autoAnimeSprites[0];
+  Seconds(1.1f);
+  EXPECT_EQ(vc->autoAnimeImage->sprite, first);
+  Seconds(0.25f);
+  EXPECT_NE(vc->autoAnimeImage->sprite, first);
+}
+
+TEST_F(ModesTest, AutoAgainSwitchesItOffAndSkipTakesOverTheRunningRoutine) {
+  Open("One.\nTwo.\nThree.\n");
+  vc->OnSelectMenuAuto();
+  vc->OnSelectMenuSkip();
+  EXPECT_EQ(reader->autoSpeed, 2);
+  EXPECT_TRUE(Shown(vc->skipStopImage));
+  EXPECT_FALSE(Shown(vc->autoStopImage));
+  EXPECT_FALSE(Save().is_scenario_auto);
+  EXPECT_TRUE(Save().is_scenario_skip);
+  EXPECT_LT(UntilPage("Three.", 1), 0.2f);
+  vc->OnSelectMenuSkip();
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Save().is_scenario_skip);
+  EXPECT_FALSE(Shown(vc->autoStopButton));
+  EXPECT_FALSE(Shown(vc->autoIcon));
+
+  vc->OnSelectMenuAuto();
+  vc->OnSelectMenuAuto();
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Save().is_scenario_auto);
+  Frames(40);
+  EXPECT_TRUE(Shown(vc->nextPageIcon));  // waiting for a tap again
+}
+
+TEST_F(ModesTest, SkipStopsAtTheFirstChoiceHidesItsMarkerAndClearsTheSwitches) {
+  Open(kChoiceScript);
+  vc->OnSelectMenuSkip();
+  ASSERT_GE(SecondsUntil([&] { return reader->IsChoiceBlockOpen(); }, 2), 0);
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Shown(vc->skipStopImage));
+  EXPECT_FALSE(Shown(vc->autoStopButton));
+  EXPECT_FALSE(Save().is_scenario_skip);
+  EXPECT_FALSE(Save().is_scenario_auto);
+}
+
+TEST_F(ModesTest, AChoiceOfTheOtherVocabularyStopsSkipButKeepsTheSwitches) {
+  Open("One.\n%select,q,A,B\n*%cm,1\nA.\n*,cm,1\n*%cm,2\nB.\n*,cm,2\n%cm,0\n");
+  vc->OnSelectMenuSkip();
+  ASSERT_GE(SecondsUntil([&] { return reader->IsChoiceBlockOpen(); }, 2), 0);
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_TRUE(Save().is_scenario_skip);
+}
+
+TEST_F(ModesTest, AJumpWithoutChoicesRunsToTheEndInOneStep) {
+  Open("One.\nTwo.\nThree.\n");
+  vc->OnSelectMenuJump();
+  EXPECT_TRUE(reader->isFinish);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(LoadingManager::Instance()->IsShown());  // until the report's answer takes it away
+  int pages = 0;
+  for (const auto& l : traceLines) pages += l.find("\"page\"") != std::string::npos;
+  EXPECT_EQ(pages, 1);
+}
+
+TEST_F(ModesTest, AJumpInAScriptWithChoicesIsASkipToTheChoice) {
+  Open(kChoiceScript);
+  vc->OnSelectMenuJump();
+  EXPECT_FALSE(reader->jumpScenario);
+  EXPECT_EQ(reader->autoSpeed, 2);
+  EXPECT_TRUE(LoadingManager::Instance()->IsShown());
+  ASSERT_GE(SecondsUntil([&] { return reader->IsChoiceBlockOpen(); }, 2), 0);
+  EXPECT_FALSE(LoadingManager::Instance()->IsShown());
+  EXPECT_EQ(reader->autoSpeed, 0);
+  // At the choice a jump has nothing to pass over and changes nothing.
+  vc->OnSelectMenuJump();
+  EXPECT_FALSE(LoadingManager::Instance()->IsShown());
+}
+
+TEST_F(ModesTest, AJumpToAChoiceOfTheOtherVocabularyTakesTheLoadingIndicatorAwayToo) {
+  // The select command later in the script makes the jump a skip; the first choice met is a %select.
+  Open("One.\nTwo.\n%select,q,A,B\n*%cm,1\nA.\n*,cm,1\n*%cm,2\nB.\n*,cm,2\n%cm,0\nafter\n@select,later\n");
+  vc->OnSelectMenuJump();
+  ASSERT_GE(SecondsUntil([&] { return reader->IsChoiceBlockOpen(); }, 2), 0);
+  EXPECT_FALSE(LoadingManager::Instance()->IsShown());
+}
+
+TEST_F(ModesTest, SavedSwitchesStartTheModeAndAFinishedScriptWithChoicesClearsThem) {
+  Save().is_scenario_auto = true;
+  Open("One.\nTwo.\n");
+  EXPECT_EQ(reader->autoSpeed, 1);
+  EXPECT_TRUE(Shown(vc->autoStopButton));
+  ASSERT_GE(SecondsUntil([&] { return reports == 1; }, 10), 0);
+  EXPECT_TRUE(Save().is_scenario_auto) << "a script without a select command keeps the mode for the next";
+
+  TearDown();
+  SetUp();
+  Save().is_scenario_skip = true;
+  Open("1\n2\n3\n4\n5\n6\n7\n8\n9\n@select,q\n@selectadd,A,a\n@selectend\n*a\nTwo.\n");
+  EXPECT_EQ(reader->autoSpeed, 2);
+  ASSERT_GE(SecondsUntil([&] { return reader->IsChoiceBlockOpen(); }, 2), 0);
+  vc->ChoiceButtons()[0]->Click();
+  ASSERT_GE(UntilPage("Two.", 1), 0);
+  for (int i = 0; i < 10 && reports == 0; ++i) {
+    vc->OnNextPageButtonClicked();
+    Frames(1);
+  }
+  EXPECT_EQ(reports, 1);
+  EXPECT_FALSE(Save().is_scenario_skip);
+  EXPECT_FALSE(Save().is_scenario_auto);
+}
+
+TEST_F(ModesTest, AStoryReadWithATicketCannotBeSkipped) {
+  MypageViewController::mypageData.current_story.use_ticket = true;
+  Save().is_scenario_skip = true;
+  Open("One.\nTwo.\n");
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Save().is_scenario_skip);
+  ASSERT_NE(vc->skipButton, nullptr);
+  EXPECT_FALSE(vc->skipButton->interactable);
+  vc->OnSelectMenuSkip();
+  EXPECT_EQ(reader->autoSpeed, 0);
+  Key(InputEvent::Type::KeyDown, hl::Key::LCtrl);
+  Frames(5);
+  EXPECT_EQ(reader->autoSpeed, 0);
+  Key(InputEvent::Type::KeyUp, hl::Key::LCtrl);
+  vc->OnSelectMenuAuto();
+  EXPECT_EQ(reader->autoSpeed, 1);  // auto is still offered
+}
+
+TEST_F(ModesTest, SettingsStopsTheModeButKeepsTheSwitchesAndTheStopButtonClearsThem) {
+  Open("One.\nTwo.\nThree.\n");
+  vc->OnSelectMenuSkip();
+  vc->OnSelectMenuSetting();
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_TRUE(Save().is_scenario_skip);
+  Frames(2);
+  EXPECT_TRUE(PopupManager::Instance()->IsOpen(ScenarioViewController::kSettingPopup));
+  PopupManager::Instance()->CloseAllPopup();
+  Frames(30);
+
+  vc->OnSelectMenuAuto();
+  vc->AutoPlayStopByTapDisp();
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Save().is_scenario_auto);
+  EXPECT_FALSE(Save().is_scenario_skip);
+}
+
+TEST_F(ModesTest, HidingTheTextWindowKeepsTheNextPageIconsState) {
+  Open("One.\nTwo.\n");
+  Frames(40);
+  ASSERT_TRUE(Shown(vc->nextPageIcon));
+  Node* window = vc->modeUIs[0];
+  vc->UIShowHide(false);
+  EXPECT_FALSE(Shown(window));
+  EXPECT_FALSE(Shown(vc->nextPageIcon));
+  EXPECT_FALSE(Shown(vc->menuButton->node()));
+  EXPECT_FALSE(Shown(vc->hideUIButton));
+  EXPECT_TRUE(Shown(vc->showUIButton));
+  // A tap while the window is hidden brings it back rather than reading on.
+  vc->OnNextPageButtonClicked();
+  EXPECT_EQ(Message(), "One.");
+  EXPECT_TRUE(vc->IsUIShown());
+  EXPECT_TRUE(Shown(window));
+  EXPECT_TRUE(Shown(vc->nextPageIcon));
+  EXPECT_TRUE(Shown(vc->hideUIButton));
+  EXPECT_FALSE(Shown(vc->showUIButton));
+  EXPECT_TRUE(Shown(vc->menuButton->node()));
+}
+
+TEST_F(ModesTest, PagesReadWhileTheWindowIsHiddenStayHidden) {
+  Open("One.\nTwo.\nThree.\n");
+  vc->UIShowHide(false);
+  vc->OnSelectMenuSkip();
+  EXPECT_LT(UntilPage("Three.", 1), 0.3f);
+  EXPECT_FALSE(Shown(vc->modeUIs[0]));
+  EXPECT_FALSE(Shown(vc->autoIcon));
+  EXPECT_TRUE(Shown(vc->autoStopButton));
+  vc->UIShowHide(true);
+  EXPECT_TRUE(Shown(vc->autoIcon));
+}
+
+TEST_F(ModesTest, TheMenuOpensTheBacklogAndTheBacklogHoldsEveryPageAndChoice) {
+  AddSound("mika_001", 1);
+  MypageViewController::mypageData.player.firstname = "Hana";
+  Open("#Mika\n@voice,play,mika_001\nHello, [名前置換].\n#[名前置換]\nHi.\nThe wind.\n@select,q\n@selectadd,Go,go\n@selectend\n*go\nGone.\n");
+  for (int i = 0; i < 60 && !reader->IsChoiceBlockOpen(); ++i) {
+    if (reader->isWaitClick) vc->OnNextPageButtonClicked();
+    Frames(1);
+  }
+  vc->ChoiceButtons()[0]->Click();
+  Frames(2);
+  vc->menuButton->SetIsOn(true);
+  EXPECT_TRUE(Shown(vc->menuPanel));
+  vc->OnSelectMenuLog();
+  EXPECT_FALSE(Shown(vc->menuPanel));
+  EXPECT_FALSE(vc->menuButton->isOn);
+  ASSERT_TRUE(vc->backLog->IsShown());
+  Frames(3);
+  Node* content = vc->backLog->content;
+  ASSERT_EQ(content->ChildCount(), 5);
+  auto text = [&](int i) { return content->Child(i)->FindDeep("TextBackImage")->GetComponentInChildren<Text>(true)->text; };
+  EXPECT_EQ(text(0), "<color=#c1d5fa>Hello, Hana.</color>");
+  EXPECT_EQ(text(1), "Hi.");
+  EXPECT_EQ(text(2), "The wind.");
+  EXPECT_EQ(text(3), "<color=#7afd73>Go</color>");
+  EXPECT_EQ(text(4), "Gone.");
+  EXPECT_TRUE(Shown(content->Child(0)->FindDeep("VoiceButton")));
+  EXPECT_FALSE(Shown(content->Child(1)->FindDeep("VoiceButton")));
+}
+
+TEST_F(ModesTest, KeysGoThroughTheSameHandlers) {
+  Open("One.\nTwo.\nThree.\nFour.\n");
+  Frames(2);
+  Press(hl::Key::Space);
+  EXPECT_EQ(Message(), "Two.");
+  Frames(2);
+  Press(hl::Key::Return);
+  EXPECT_EQ(Message(), "Three.");
+
+  Press(hl::Key::H);
+  EXPECT_FALSE(vc->IsUIShown());
+  Press(hl::Key::H);
+  EXPECT_TRUE(vc->IsUIShown());
+
+  Press(hl::Key::Escape);
+  EXPECT_TRUE(Shown(vc->menuPanel));
+  Press(hl::Key::Escape);
+  EXPECT_FALSE(Shown(vc->menuPanel));
+
+  Press(hl::Key::A);
+  EXPECT_EQ(reader->autoSpeed, 1);
+  Press(hl::Key::A);
+  EXPECT_EQ(reader->autoSpeed, 0);
+}
+
+TEST_F(ModesTest, HoldingCtrlSkipsOnlyWhileHeld) {
+  Open("One.\nTwo.\nThree.\nFour.\nFive.\nSix.\nSeven.\n");
+  Key(InputEvent::Type::KeyDown, hl::Key::LCtrl);
+  Frames(1);
+  EXPECT_EQ(reader->autoSpeed, 2);
+  EXPECT_LT(UntilPage("Four.", 1), 0.3f);
+  Key(InputEvent::Type::KeyUp, hl::Key::LCtrl);
+  Frames(1);
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(Save().is_scenario_skip);
+  const std::string stopped = Message();
+  Frames(60);
+  EXPECT_EQ(Message(), stopped);
+}
+
+TEST_F(ModesTest, KeysAndTheWheelWaitDuringATimedPause) {
+  Open("One.\n@effect,wait,1000\nTwo.\nThree.\n");
+  Frames(2);
+  vc->OnNextPageButtonClicked();
+  Frames(2);
+  ASSERT_FALSE(vc->IsInputEnabled());
+  Press(hl::Key::Escape);
+  Press(hl::Key::A);
+  Wheel(1);
+  EXPECT_FALSE(Shown(vc->menuPanel));
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_FALSE(vc->backLog->IsShown());
+}
+
+TEST_F(ModesTest, TheWheelOpensTheBacklogAndTurnedDownPastTheNewestEntryClosesIt) {
+  Open("One.\nTwo.\n");
+  Frames(2);
+  Wheel(1);
+  ASSERT_TRUE(vc->backLog->IsShown());
+  Press(hl::Key::Space);  // the backlog is in front: the page stays
+  EXPECT_EQ(Message(), "One.");
+  Frames(2);
+  Wheel(-1);
+  EXPECT_FALSE(vc->backLog->IsShown());
+  Wheel(1);
+  Press(hl::Key::Escape);
+  EXPECT_FALSE(vc->backLog->IsShown());
+  EXPECT_FALSE(Shown(vc->menuPanel));
+}
+
+TEST_F(ModesTest, TheHomeEntryLeavesForHome) {
+  Open("One.\n");
+  vc->menuButton->SetIsOn(true);
+  vc->OnSelectMenuHome();
+  EXPECT_FALSE(Shown(vc->menuPanel));
+  EXPECT_GT(NavigationManager::Instance()->RunningChanges(), 0);
+}
+
+}  // namespace
+}  // namespace hl::test

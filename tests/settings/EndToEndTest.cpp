@@ -1,8 +1,6 @@
 // The settings and account popups against the real development server: a transfer code issued in
 // the title settings moves the account to another device, a refused request can be asked again,
 // and renaming follows the server's rules for names.
-#include <regex>
-
 #include "SettingsFixture.h"
 #include "core/ExtensionDateTime.h"
 #include "net/ApiPaths.h"
@@ -69,6 +67,19 @@ class AgainstServer : public SettingsTest {
   }
 };
 
+// The first run of ten characters of the server's code alphabet (no std::regex: GCC 12 warns in it
+// under the sanitizers).
+std::string FindCode(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  size_t run = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    run = alphabet.find(text[i]) != std::string::npos ? run + 1 : 0;
+    if (run == 10 && (i + 1 == text.size() || alphabet.find(text[i + 1]) == std::string::npos))
+      return text.substr(i + 1 - 10, 10);
+  }
+  return "";
+}
+
 TEST_F(AgainstServer, ATransferCodeFromTheTitleSettingsMovesTheAccountToAnotherDevice) {
   const std::string oldSocial = AppManager::saveData.social_id;
   const std::string playerId = AppManager::saveData.player_id;
@@ -88,10 +99,9 @@ TEST_F(AgainstServer, ATransferCodeFromTheTitleSettingsMovesTheAccountToAnotherD
   ASSERT_TRUE(RunUntil([&] { return code->getcode; }, 20));
   EXPECT_FALSE(Shown(ok));
 
-  std::smatch m;
   std::string message = TextOf(popup, "Message");
-  ASSERT_TRUE(std::regex_search(message, m, std::regex("[A-HJ-NP-Z2-9]{10}"))) << message;
-  const std::string token = m.str();
+  const std::string token = FindCode(message);
+  ASSERT_EQ(token.size(), 10u) << message;
   // Valid for the server's seven days, shown in local time to the minute.
   std::string until7 = ExtensionDateTime::ToPattern(ExtensionDateTime::UnixTimeToDateTime(asked + 7 * 86400));
   std::string until7b = ExtensionDateTime::ToPattern(ExtensionDateTime::UnixTimeToDateTime(asked + 7 * 86400 + 60));

@@ -3,6 +3,8 @@
 // handlers and shows no empty label.
 #include "SettingsFixture.h"
 #include "title/DataTransferCodeData.h"
+#include "net/PlayerData.h"
+#include "title/settings/ChangeUserNamePopup.h"
 #include "title/settings/DataTransferPopup.h"
 #include "title/settings/GetDataTransferCodePopup.h"
 #include "title/settings/SettingMypagePopup.h"
@@ -42,6 +44,15 @@ TEST_F(Screens, EachPopupInEachState) {
       {"ChangeUserNameError", data, "ChangeUserNameError"},
       {"DataSaveAndLoad", data, "DataSaveAndLoad"},
       {"Backup", data, "Backup"},
+      {"Backup", [](Node* p) { Press(p, "OnOKButtonCliked"); }, "Backup_done"},
+      {"ChangeUserName",
+       [](Node* p) {
+         PlayerData changed;
+         changed.firstname = "Aoi";
+         changed.nickname = "Aochan";
+         p->GetComponent<ChangeUserNamePopup>()->DidChangeUserName(changed);
+       },
+       "ChangeUserName_done"},
       {"DataTransferGoogleLogin", data, "DataTransferGoogleLogin"},
   };
   for (const Case& c : cases) {
@@ -60,6 +71,11 @@ TEST_F(Screens, EachPopupInEachState) {
     Popups()->CloseAllPopup();
     ASSERT_TRUE(WaitClosed("DataTransfer"));
   }
+  // The scenario menu's settings, on its narrower screen.
+  StartScene("ScenarioScene");
+  Popups()->ResetPopupManager();
+  Open("SettingMypage");
+  Shot("SettingMypage_scenario");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSetup.h"
 #include "core/AppManager.h"
 #include "engine/Engine.h"
 #include "engine/Layout.h"
@@ -183,7 +184,9 @@ class StageTest : public ::testing::Test {
     Platform::SetPersistentDataPath(dir);
     Platform::SetContentRoots({HL_SOURCE_DIR "/assets", HL_BINARY_DIR "/content", dir});
     Layout::ClearCache();
-    // The application manager first: it loads the (fresh) save record and lists the built-in content.
+    // The game's own set-up first: the text lookup, and the application manager, which loads the
+    // (fresh) save record and lists the built-in content.
+    SetUpGame();
     ASSERT_NE(AppManager::Instance(), nullptr);
     AppManager::saveData.currentScenarioData = CurrentScenarioData{};
     AppManager::saveData.is_text_show_at_once = true;

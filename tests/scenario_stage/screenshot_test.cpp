@@ -6,6 +6,10 @@
 
 #include "StageTestSupport.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Selectable.h"
+#include "home/MypageViewController.h"
+#include "scenario/ScenarioViewController.h"
+#include "scenario/modes/ScenarioBacklog.h"
 
 namespace hl::test {
 namespace {
@@ -62,6 +66,46 @@ TEST_F(StageScreenshot, UnderTheCameraBlur) {
   for (int x = 600; x + 1 < 1920; ++x)
     maxStep = std::max(maxStep, std::abs(Pixel(*shot, x, 780)[0] - Pixel(*shot, x + 1, 780)[0]));
   EXPECT_LT(maxStep, 24);
+}
+
+// The whole scenario screen: the text window over the stage, then the menu with auto on, then the
+// backlog over it all.
+TEST_F(StageScreenshot, TheScenarioScreenWithItsMenuAndBacklog) {
+  MypageViewController::mypageData = MypageData{};
+  MypageViewController::mypageData.player.firstname = "Hana";
+  ScenarioViewController::flagDatas.clear();
+  ScenarioViewController::choicesDatas.clear();
+  ScenarioViewController::isDataSave = true;
+  ScenarioViewController::scriptText =
+      "$park\n@ch,mika:mika_smile:mika_blush,left,1\n@ch,ren:ren_calm:ren_glasses,right,2\n"
+      "#Mika\nGood morning, [名前置換]! The park is lovely today.\n#[名前置換]\nIt really is.\n"
+      "The wind carried the smell of the sea.\n@select,q\n@selectadd,Walk to the pier,pier\n@selectadd,Stay here,stay\n"
+      "@selectend\n*pier\n@cutin,letter.png\n#Ren\nI wrote you a letter, [名前置換].[r]Will you read it later?\n";
+  SceneManager::LoadScene("ScenarioScene");
+  Frames(3);
+  ScenarioViewController* vc = ScenarioViewController::Current();
+  ASSERT_NE(vc, nullptr);
+  ScenarioInterpreter* reader = vc->Reader();
+  for (int i = 0; i < 600 && reader->currentMessage.find("letter") == std::string::npos; ++i) {
+    if (!vc->ChoiceButtons().empty()) vc->ChoiceButtons()[0]->Click();
+    else if (reader->isWaitClick) vc->OnNextPageButtonClicked();
+    Frames(1);
+  }
+  ASSERT_NE(reader->currentMessage.find("letter"), std::string::npos);
+  Frames(40);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/scenario_page.png"));
+
+  vc->OnSelectMenuAuto();
+  vc->menuButton->SetIsOn(true);
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/scenario_menu.png"));
+
+  vc->menuButton->SetIsOn(false);
+  vc->AutoPlayStopByTapDisp();
+  vc->OnSelectMenuLog();
+  Frames(4);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/scenario_backlog.png"));
+  EXPECT_EQ(vc->backLog->EntryCount(), 5);
 }
 
 }  // namespace

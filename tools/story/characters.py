@@ -469,7 +469,7 @@ class _Painter:
         # a soft shine on the crown, in short strokes that follow the strands
         for pts in (((232, 86), (246, 74), (262, 68)), ((270, 66), (284, 64), (298, 66)), ((306, 68), (320, 74), (332, 84))):
             sheen = D.line_mask(self.size, D.smooth_open(self.P(pts), 8), 4.5 * s)
-            D.paint(img, D.intersect(D.blurred(sheen, 1.2 * s), bangs), D.rgba(D.lighter(k.hair_light, 0.3), 120))
+            D.paint(img, D.intersect(D.blurred(sheen, 2.5 * s), bangs), D.rgba(D.lighter(k.hair_light, 0.3), 80))
         if k.style == "long":
             # a gold star hairpin
             star = D.poly_mask(self.size, D.star_points(334 * s, 92 * s, 15 * s, 6.5 * s, rot=-0.3))

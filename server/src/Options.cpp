@@ -1,5 +1,7 @@
 #include "Options.h"
 
+#include <filesystem>
+
 #include <charconv>
 
 namespace hlserver {
@@ -101,6 +103,17 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error, b
   if (options.host.empty()) {
     error = "--host needs an address";
     return false;
+  }
+  // An installed server keeps its content (story table, scripts and the demo story's pictures
+  // under resources/) in share/heartline/server beside its bin folder.
+  if (!content_given) {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto installed = exe.parent_path().parent_path() / "share" / "heartline" / "server";
+    if (!ec && std::filesystem::is_regular_file(installed / "story.json", ec)) {
+      options.content_dir = installed.string();
+      content_given = true;
+    }
   }
 #ifdef HL_SERVER_RESOURCES_DIR
   // The demo story's pictures are built apart from its scripts; they go with the built-in

@@ -14,6 +14,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/net/WebRequest.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutGroup.h"
 
 namespace hl {
 
@@ -119,6 +120,24 @@ void Engine::UpdateComponents() {
     if (Component* c = ref.get(); c && c->IsActiveAndEnabled()) c->LateUpdate(frame_.dt);
 }
 
+void Engine::LayoutPass() {
+  // Layout groups arrange in their late update, which misses a panel shown during this frame's
+  // update: one more pass here, parents before children, size fitters children first.
+  std::vector<LayoutGroup*> groups;
+  std::vector<ContentSizeFitter*> fitters;
+  ForEachLiveNode(true, [&](Node& n) {
+    for (auto& c : n.Components()) {
+      if (!c->enabled || c->IsDestroying()) continue;
+      if (auto* g = dynamic_cast<LayoutGroup*>(c.get())) groups.push_back(g);
+      if (auto* f = dynamic_cast<ContentSizeFitter*>(c.get())) fitters.push_back(f);
+    }
+  });
+  if (groups.empty() && fitters.empty()) return;
+  for (auto* g : groups) g->Arrange();
+  for (auto it = fitters.rbegin(); it != fitters.rend(); ++it) (*it)->LateUpdate(0);
+  for (auto* g : groups) g->Arrange();
+}
+
 void Engine::RunFrame() {
   // Frame time: fixed in headless runs, real in a window.
   double now = RealSeconds();
@@ -155,6 +174,7 @@ void Engine::RunFrame() {
     sweepPending_ = false;
     SceneManager::SweepDestroyed();
   }
+  LayoutPass();
 
   if (AudioBackend* a = AudioBackend::Current()) a->Update(frame_.unscaledDt);
 
@@ -241,6 +261,7 @@ bool Engine::Screenshot(const std::string& pngPath) {
   if (!video_) return false;
   // Start and lay out anything created this frame so the picture shows the current state.
   StartPendingComponents();
+  LayoutPass();
   BuildDrawList(drawList_);
   return video_->Screenshot(drawList_, pngPath);
 }

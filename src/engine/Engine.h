@@ -70,6 +70,7 @@ class Engine {
  private:
   Engine();
   void StartPendingComponents();
+  void LayoutPass();
   void UpdateComponents();
   bool initialised_ = false;
   EngineSettings settings_;

@@ -172,6 +172,31 @@ TEST_F(InputLayoutTest, NestedDocumentsAreInstantiatedWithOverrides) {
   fs::remove_all(dir);
 }
 
+TEST_F(InputLayoutTest, ControlLooksTintThePictureAndKeepItsOwnColour) {
+  Node* root = Load(ScreenDoc());
+  auto* image = root->Find("OK")->GetComponent<Image>();
+  image->color = {1, 0, 0, 0};  // a see-through catcher stays see-through
+  auto* button = root->Find("OK")->GetComponent<Button>();
+  button->interactable = false;
+  Frames(2);
+  EXPECT_EQ(image->color, (Color{1, 0, 0, 0}));
+  EXPECT_EQ(image->tint, button->disabledColor);
+  button->interactable = true;
+  Frames(1);
+  EXPECT_EQ(image->tint, button->normalColor);
+}
+
+TEST_F(InputLayoutTest, APanelShownDuringTheFrameIsArrangedBeforeItIsDrawn) {
+  json doc = json::parse(R"({"name": "Row", "components": [{"type": "Canvas"}],
+    "children": [{"name": "Panel", "active": false, "rect": {"size": [600, 100]},
+      "components": [{"type": "HorizontalLayoutGroup", "spacing": 10}],
+      "children": [{"name": "A", "rect": {"size": [100, 100]}}, {"name": "B", "rect": {"size": [100, 100]}}]}]})");
+  Node* root = Load(doc);
+  root->Find("Panel")->SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(root->Find("Panel/B")->WorldRect().x - root->Find("Panel/A")->WorldRect().x, 110, 0.01);
+}
+
 TEST_F(InputLayoutTest, UnknownScenesAreRefusedAndChangeNothing) {
   SceneManager::RegisterScene("A", [](Scene& s) {
     s.CreateRoot("A-root");

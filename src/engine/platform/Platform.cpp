@@ -98,6 +98,9 @@ std::vector<std::string> DefaultContentRoots() {
     fs::path installed = fs::path(exeDir) / "content";
     if (fs::is_directory(installed, ec) && !fs::equivalent(installed, HL_GENERATED_DIR, ec))
       return {installed.string()};
+    // The layout `cmake --install` makes: bin/heartline and share/heartline/content.
+    fs::path shared = fs::path(exeDir).parent_path() / "share" / "heartline" / "content";
+    if (fs::is_directory(shared, ec)) return {shared.string()};
   }
   return {HL_ASSETS_DIR, HL_GENERATED_DIR};
 }

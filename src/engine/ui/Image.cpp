@@ -54,7 +54,7 @@ void Image::SetNativeSize() {
 void Image::Draw(DrawList& list) {
   Node* n = node();
   Rect dst = n->WorldRect();
-  Color c = color;
+  Color c = color * tint;
   c.a *= DrawState::Alpha();
   if (c.a <= 0.001f || dst.w <= 0 || dst.h <= 0) return;
   DrawCommand cmd;

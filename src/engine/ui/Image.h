@@ -15,6 +15,9 @@ class Image : public Component {
   enum class Type { Simple, Sliced, Filled };
   std::shared_ptr<Sprite> sprite;
   Color color = Color::White();
+  // Multiplied into `color` when drawn; controls show their pressed and disabled looks through it,
+  // so the colour a layout or the game gives a picture is never overwritten.
+  Color tint = Color::White();
   Type type = Type::Simple;
   float fillAmount = 1;        // Filled: fraction shown, from the left
   bool preserveAspect = false;

@@ -33,7 +33,7 @@ void Selectable::LateUpdate(float) {
     }
   }
   lookDisabled_ = disabled;
-  targetGraphic->color = disabled ? disabledColor : (pressed_ ? pressedColor : normalColor);
+  targetGraphic->tint = disabled ? disabledColor : (pressed_ ? pressedColor : normalColor);
 }
 
 void Button::OnPointerDown(PointerEvent& e) {

@@ -26,10 +26,11 @@ inline std::string PlainTypeName(const std::type_info& type) {
   return full.substr(start);
 }
 
+// Kept for the whole process: managers destroyed while the process exits still ask for their name.
 template <class T>
 const std::string& TypeName() {
-  static const std::string name = PlainTypeName(typeid(T));
-  return name;
+  static const std::string* name = new std::string(PlainTypeName(typeid(T)));
+  return *name;
 }
 
 }  // namespace hl

@@ -73,12 +73,19 @@ TEST_F(TitleFlowTest, FirstStartTermsNewAccountAndStart) {
   EXPECT_EQ(DownloadViewController::downloadType, "");
   EXPECT_EQ(DownloadViewController::completeSceneName, "MypageScene");
   EXPECT_EQ(DownloadViewController::errorSceneName, "TopScene");
-  // Nothing to fetch yet: on to home, which brings its own content group up to date first.
-  ASSERT_TRUE(RunUntil([&] {
+  // On to home, which brings its own content group up to date first (confirmed when the server
+  // has files for it).
+  auto homeReady = [&] {
     Node* root = SceneRoot();
     auto* home = root ? root->GetComponent<MypageViewController>() : nullptr;
     return home && home->IsUIReady();
-  }, 3600));
+  };
+  ASSERT_TRUE(RunUntil([&] { return homeReady() || NetGameTest::ShownAlert(); }, 3600)) << "scene " << SceneName();
+  if (AlertView* confirm = NetGameTest::ShownAlert()) {
+    EXPECT_EQ(confirm->Type(), AlertView::AlertType::download_confirm);
+    Press(confirm, 1);
+  }
+  ASSERT_TRUE(RunUntil(homeReady, 3600)) << "scene " << SceneName();
   EXPECT_NE(std::find(AppManager::saveData.downloadedTypes.begin(), AppManager::saveData.downloadedTypes.end(), "home"),
             AppManager::saveData.downloadedTypes.end());
 }

@@ -192,8 +192,13 @@ TEST_F(InputLayoutTest, APanelShownDuringTheFrameIsArrangedBeforeItIsDrawn) {
       "components": [{"type": "HorizontalLayoutGroup", "spacing": 10}],
       "children": [{"name": "A", "rect": {"size": [100, 100]}}, {"name": "B", "rect": {"size": [100, 100]}}]}]})");
   Node* root = Load(doc);
-  root->Find("Panel")->SetActive(true);
-  Frames(1);
+  // Shown from another behaviour's update, as screens do when an answer arrives.
+  struct Shower : Behaviour {
+    Node* panel = nullptr;
+    void Update(float) override { panel->SetActive(true); }
+  };
+  root->AddComponent<Shower>()->panel = root->Find("Panel");
+  Frames(1);  // starts the new behaviour, which shows the panel in its first update
   EXPECT_NEAR(root->Find("Panel/B")->WorldRect().x - root->Find("Panel/A")->WorldRect().x, 110, 0.01);
 }
 

@@ -47,7 +47,7 @@ TEST_F(StageScreenshot, BackgroundTwoCharactersWithPartsAndACutIn) {
   const uint8_t* mika = Pixel(*shot, 330, 1060);
   EXPECT_GT(mika[0], 200);
   EXPECT_LT(mika[1], 160);
-  const uint8_t* ren = Pixel(*shot, 1550, 1060);
+  const uint8_t* ren = Pixel(*shot, 1400, 1060);
   EXPECT_GT(ren[2], ren[0]);
   const uint8_t* paper = Pixel(*shot, 760, 400);
   EXPECT_GT(paper[0], 240);

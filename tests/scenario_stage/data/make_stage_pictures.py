@@ -32,23 +32,26 @@ def s(*v):
 
 
 def park():
-    w, h = 1280, 720
+    w, h = 1920, 1080
     img = canvas(w, h)
     d = ImageDraw.Draw(img)
     for y in range(h * SS):  # evening sky
         t = y / (h * SS)
         c = (int(120 + 120 * t), int(150 + 60 * t), int(230 - 40 * t), 255)
         d.line([(0, y), (w * SS, y)], fill=c)
-    d.ellipse(s(960, 90, 1100, 230), fill=(255, 236, 200, 255))
+    k = 1.5  # drawn on a 1280 x 720 plan
+    def p(*v):
+        return s(*[x * k for x in v])
+    d.ellipse(p(960, 90, 1100, 230), fill=(255, 236, 200, 255))
     for x, r, c in [(120, 150, (98, 150, 110)), (330, 190, (80, 135, 100)), (1040, 170, (90, 145, 105)),
                     (1220, 140, (78, 128, 96))]:
-        d.rectangle(s(x - 14, 380, x + 14, 560), fill=(110, 80, 70, 255))
-        d.ellipse(s(x - r, 380 - r, x + r, 380 + r * 0.8), fill=c + (255,))
-    d.rectangle(s(0, 540, w, h), fill=(150, 190, 120, 255))
-    d.polygon(s(520, 720, 760, 720, 690, 540, 590, 540), fill=(226, 208, 176, 255))
-    for x in range(0, w, 64):  # fence
-        d.rectangle(s(x + 20, 500, x + 30, 560), fill=(250, 244, 236, 255))
-    d.rectangle(s(0, 512, w, 520), fill=(250, 244, 236, 255))
+        d.rectangle(p(x - 14, 380, x + 14, 560), fill=(110, 80, 70, 255))
+        d.ellipse(p(x - r, 380 - r, x + r, 380 + r * 0.8), fill=c + (255,))
+    d.rectangle(p(0, 540, 1280, 720), fill=(150, 190, 120, 255))
+    d.polygon(p(520, 720, 760, 720, 690, 540, 590, 540), fill=(226, 208, 176, 255))
+    for x in range(0, 1280, 64):  # fence
+        d.rectangle(p(x + 20, 500, x + 30, 560), fill=(250, 244, 236, 255))
+    d.rectangle(p(0, 512, 1280, 520), fill=(250, 244, 236, 255))
     img = img.filter(ImageFilter.GaussianBlur(1.2 * SS))
     done(img, "park.jpg", jpeg=True)
 

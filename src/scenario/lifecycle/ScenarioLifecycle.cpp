@@ -188,6 +188,9 @@ void ScenarioLifecycle::ClearReportedRecord() {
 }
 
 void ScenarioLifecycle::DidStoryFinish(const MypageData& data) {
+  // The answer is a home record: its player (skill and tickets just paid) replaces the cached one,
+  // so a skill mission right after this story sees the rewards.
+  MypageViewController::mypageData.player = data.player;
   isSend = false;
   ClearReportedRecord();
   nextStoryData = data.current_story;

@@ -378,6 +378,45 @@ TEST_F(ModesTest, TheWheelOpensTheBacklogAndTurnedDownPastTheNewestEntryClosesIt
   EXPECT_FALSE(Shown(vc->menuPanel));
 }
 
+TEST_F(ModesTest, AResumedScenarioRebuildsTheStageBeforeReadingOn) {
+  AddPicture("park.jpg", 64, 36);
+  AddPicture("mika.png", 20, 40);
+  AddPicture("smile.png", 10, 10);
+  AddPicture("ren.png", 24, 40);
+  AddPicture("flash.png", 8, 8);
+  AddSound("theme", 30);
+  StoryData story;
+  story.chapter_id = 4;
+  MypageViewController::mypageData.current_story = story;
+  CurrentScenarioData& saved = Save().currentScenarioData;
+  saved.storyData = story;
+  saved.readLineCnt = 1;
+  saved.charaCommands = {"@ch,mika:smile,left,1,300", "@ch,ren,right,2"};
+  saved.backgroundCommands = {"$park", "fadein", "300"};
+  saved.cutinCommands = {"@cutin", "flash.png"};
+  saved.bgmName = "theme.ogg";
+  BacklogData seen;
+  seen.message = "Read before.";
+  saved.backlogDatas = {seen};
+  Open("Read before.\nWhere it goes on.\n");
+  ASSERT_GE(UntilPage("Where it goes on.", 3), 0);
+  ScenarioStage* stage = vc->stage;
+  ASSERT_NE(stage->FindChara("1:mika"), nullptr);
+  EXPECT_NE(stage->FindChara("1:mika")->Find("smile"), nullptr);
+  EXPECT_NE(stage->FindChara("2:ren"), nullptr);
+  EXPECT_EQ(vc->backgroundRoot->ChildCount(), 1);
+  EXPECT_EQ(vc->backgroundRoot->Child(0)->name, "park");
+  EXPECT_EQ(vc->cutinRoot->ChildCount(), 1);
+  EXPECT_EQ(vc->backLog->EntryCount(), 2);
+  bool themePlays = false;
+  for (auto& r : NewRecords("play")) themePlays |= r.clip == "theme";
+  EXPECT_TRUE(themePlays);
+  // The first page shown is the one after the saved position, once the stage stands.
+  int pages = 0;
+  for (const auto& l : traceLines) pages += l.find("\"page\"") != std::string::npos;
+  EXPECT_EQ(pages, 1);
+}
+
 TEST_F(ModesTest, TheHomeEntryLeavesForHome) {
   Open("One.\n");
   vc->menuButton->SetIsOn(true);

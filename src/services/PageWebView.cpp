@@ -332,13 +332,16 @@ Node* PageWebView::AddLabel(Node* parent, const std::string& rich, int fontSize,
 
 void PageWebView::MakeLink(Node* n, size_t linkIndex) {
   auto* b = n->AddComponent<Button>();
-  // The button tints its picture: keep the picture's own colour, a little darker while pressed; a
-  // clear catcher over a text shows only a light blush while pressed.
+  // The button tints its picture a little darker while pressed. A clear catcher over a text
+  // becomes a light blush while pressed and is invisible otherwise.
   Image* face = n->GetComponent<Image>();
-  Color normal = face ? face->color : Color::White();
-  b->normalColor = b->disabledColor = normal;
-  b->pressedColor = normal.a > 0 ? Color{normal.r * 0.88f, normal.g * 0.88f, normal.b * 0.88f, normal.a}
-                                 : Color{0.91f, 0.5f, 0.6f, 0.16f};
+  if (face && face->color.a <= 0) {
+    face->color = Color{0.91f, 0.5f, 0.6f, 0.16f};
+    b->normalColor = b->disabledColor = Color{1, 1, 1, 0};
+    b->pressedColor = Color::White();
+  } else {
+    b->pressedColor = Color{0.88f, 0.88f, 0.88f, 1};
+  }
   b->onClick.AddNamed(NamedHandler{kLinkHandler, std::to_string(linkIndex), true});
 }
 

@@ -133,6 +133,13 @@ void AlertView::Create(const std::string& message, AlertType type, Action action
   if (messageText) {
     messageText->textKey.clear();
     messageText->text = message;
+    // A long message (the debug build's diagnostics) shrinks until it fits the box.
+    Vec2 box = messageText->node()->RectSize();
+    if (baseFontSize_ == 0) baseFontSize_ = messageText->style.fontSize;
+    messageText->style.fontSize = baseFontSize_;
+    while (messageText->style.fontSize > 14 && box.y > 0 &&
+           messageText->PreferredSize(box.x).y > box.y)
+      messageText->style.fontSize -= 2;
   }
   if (buttons) {
     Node* first = buttons->Find("0");

@@ -83,6 +83,7 @@ class AlertView : public Behaviour {
   bool shown_ = false;
   bool answered_ = false;
   AlertType type_ = AlertType::notice;
+  int baseFontSize_ = 0;
 };
 
 }  // namespace hl

@@ -89,6 +89,21 @@ TEST_F(AlertTest, TwoPressesInOneFrameAnswerOnce) {
   EXPECT_EQ(calls, 1);
 }
 
+TEST_F(AlertTest, ALongMessageShrinksToFitItsBoxAndAShortOneKeepsItsSize) {
+  AlertView* alert = AlertView::Init();
+  alert->Create("short", Type::notice, nullptr);
+  ASSERT_NE(alert->messageText, nullptr);
+  const int normal = alert->messageText->style.fontSize;
+  std::string lines;
+  for (int i = 0; i < 10; ++i) lines += "diagnostic line " + std::to_string(i) + "\n";
+  alert->Create(lines, Type::notice, nullptr);
+  Vec2 box = alert->messageText->node()->RectSize();
+  EXPECT_LT(alert->messageText->style.fontSize, normal);
+  EXPECT_LE(alert->messageText->PreferredSize(box.x).y, box.y);
+  alert->Create("short again", Type::notice, nullptr);
+  EXPECT_EQ(alert->messageText->style.fontSize, normal);
+}
+
 TEST_F(AlertTest, AnAlertLiesAbovePopupsOnItsOwnCanvas) {
   PopupManager::Instance()->OpenPopup("TestUpper");
   Seconds(0.3f);

@@ -95,7 +95,7 @@ TEST_F(AlertTest, ALongMessageShrinksToFitItsBoxAndAShortOneKeepsItsSize) {
   ASSERT_NE(alert->messageText, nullptr);
   const int normal = alert->messageText->style.fontSize;
   std::string lines;
-  for (int i = 0; i < 10; ++i) lines += "diagnostic line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 9; ++i) lines += (i ? "\n" : "") + std::string("diagnostic line ") + std::to_string(i);
   alert->Create(lines, Type::notice, nullptr);
   Vec2 box = alert->messageText->node()->RectSize();
   EXPECT_LT(alert->messageText->style.fontSize, normal);

@@ -1,5 +1,7 @@
 #include "net/ResourceName.h"
 
+#include "core/AppManager.h"
+
 namespace hl {
 
 namespace ResourceName {
@@ -13,23 +15,8 @@ bool IsSafeSegment(const std::string& segment) {
   return true;
 }
 
-std::string EscapeSegment(const std::string& segment) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string out;
-  out.reserve(segment.size());
-  for (unsigned char c : segment) {
-    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-                      c == '.' || c == '_' || c == '~';
-    if (unreserved) {
-      out += static_cast<char>(c);
-    } else {
-      out += '%';
-      out += hex[c >> 4];
-      out += hex[c & 15];
-    }
-  }
-  return out;
-}
+// Same rule as the support mail's: every byte but letters, digits and "-._~" is escaped.
+std::string EscapeSegment(const std::string& segment) { return AppManager::EscapeUriData(segment); }
 
 std::string ContentUrl(const std::string& baseUrl, const ResourceData& r) {
   return baseUrl + "/" + EscapeSegment(r.type) + "/" + EscapeSegment(r.name);

@@ -162,7 +162,7 @@ TEST_F(GoldenStage, EveryCasePrintsItsTrace) {
   for (const auto& c : Cases()) {
     SCOPED_TRACE(c.name);
     std::string script = Write("case" + std::to_string(index++) + ".txt", c.script);
-    PlayRun r = Play(script + " --content '" + HL_TEST_DATA_DIR + "' " + c.args);
+    PlayRun r = Play(script + " --content '" + HL_STAGE_PICTURES_DIR + "' " + c.args);
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out, Lines(c.trace));
   }
@@ -173,7 +173,7 @@ TEST_F(GoldenStage, TheSaveRecordKeepsTheLinesThatRebuildTheStage) {
                              "@ch,mika:mika_smile,left,1\n@ch,ren,right,2\n@ch,mika:mika_blush,left,1\n$park,fadein,300\n"
                              "@cutin,letter.png\n@cutin,letter.png\n@00cutin,letter.png\n@00cutin,delete\n@bgm,play,theme\n"
                              "@ch,delete,ren,2\nLast page.");
-  PlayRun r = Play(script + " --content '" + HL_TEST_DATA_DIR + "' --data-dir '" + (dir / "data").string() + "'");
+  PlayRun r = Play(script + " --content '" + HL_STAGE_PICTURES_DIR + "' --data-dir '" + (dir / "data").string() + "'");
   ASSERT_EQ(r.code, 0);
   std::string bytes, iv, base64, json;
   ASSERT_TRUE(SaveFile::ReadAll((dir / "data" / "savedata.bytes").string(), bytes));
@@ -198,7 +198,7 @@ TEST_F(GoldenStage, ModeOptionsAreOneAtATimeAndFoldersMustExist) {
 
 TEST_F(GoldenStage, EveryPageIsPhotographedOnceItIsShown) {
   std::string script = Write("s.txt", "$park\n@ch,mika:mika_smile,left,1\nOne.\nTwo.\n@select,q\n@selectadd,A,a\n@selectend\n*a\nThree.");
-  PlayRun r = Play(script + " --content '" + HL_TEST_DATA_DIR + "' --screenshot-every-page '" + (dir / "shots").string() + "'");
+  PlayRun r = Play(script + " --content '" + HL_STAGE_PICTURES_DIR + "' --screenshot-every-page '" + (dir / "shots").string() + "'");
   ASSERT_EQ(r.code, 0);
   for (const char* f : {"page-0001.png", "page-0002.png", "page-0003.png"}) EXPECT_TRUE(fs::exists(dir / "shots" / f)) << f;
   EXPECT_FALSE(fs::exists(dir / "shots" / "page-0004.png"));

@@ -21,7 +21,7 @@ class StageScreenshot : public StageTest {
     for (const char* f : {"park.jpg", "mika.png", "mika_smile.png", "mika_blush.png", "ren.png", "ren_calm.png",
                           "ren_glasses.png", "letter.png"}) {
       std::string bytes;
-      ASSERT_TRUE(Platform::ReadFile(std::string(HL_TEST_DATA_DIR) + "/" + f, bytes)) << f;
+      ASSERT_TRUE(Platform::ReadFile(std::string(HL_STAGE_PICTURES_DIR) + "/" + f, bytes)) << f;
       AddPictureBytes(f, bytes);
     }
     outDir = std::string(HL_BINARY_DIR) + "/screenshots";

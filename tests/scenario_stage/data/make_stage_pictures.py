@@ -2,14 +2,17 @@
 """Draws the stage test pictures in this folder: a background, two characters with part pictures
 drawn on the same canvas as their base (so a part lies exactly over it), and a cut-in.
 
-    /usr/bin/python3 tests/scenario_stage/data/make_stage_pictures.py
+    /usr/bin/python3 tests/scenario_stage/data/make_stage_pictures.py OUT_DIR
 
 Writes the same bytes on every run. The pictures are only for tests and screenshots."""
 import os
+import sys
 
 from PIL import Image, ImageDraw, ImageFilter
 
-HERE = os.path.dirname(os.path.abspath(__file__))
+# The build draws them into its own folder (see tests/CMakeLists.txt); nothing is kept in the tree.
+HERE = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
+os.makedirs(HERE, exist_ok=True)
 SS = 2  # supersampling
 
 

@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <cstring>
 #include <fstream>
@@ -27,12 +30,19 @@ std::string ReadAll(const std::string& path) {
 }
 
 // Encodes the picture above with SDL_image, so decoding is tested against a real encoder.
+// ctest runs tests in parallel processes: each writes its pictures in a folder of its own.
+std::string ProcessDir() {
+  std::string dir = test::OutputDir() + "/" + std::to_string(::getpid());
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
 std::string EncodePicture(bool jpeg) {
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 3, 32, SDL_PIXELFORMAT_RGBA32);
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 2; ++x)
       std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4, kPicture[y][x], 4);
-  std::string path = test::OutputDir() + (jpeg ? "/tiny.jpg" : "/tiny.png");
+  std::string path = ProcessDir() + (jpeg ? "/tiny.jpg" : "/tiny.png");
   int rc = jpeg ? IMG_SaveJPG(s, path.c_str(), 100) : IMG_SavePNG(s, path.c_str());
   SDL_FreeSurface(s);
   EXPECT_EQ(rc, 0) << IMG_GetError();
@@ -65,7 +75,7 @@ TEST(Texture, DecodesJpeg) {
   // A solid picture survives JPEG's loss almost exactly.
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
   SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 120, 200, 255));
-  std::string path = test::OutputDir() + "/solid.jpg";
+  std::string path = ProcessDir() + "/solid.jpg";
   ASSERT_EQ(IMG_SaveJPG(s, path.c_str(), 95), 0) << IMG_GetError();
   SDL_FreeSurface(s);
   auto tex = Texture::FromFile(path);

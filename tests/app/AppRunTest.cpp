@@ -1,30 +1,16 @@
 // The real executable, started as a player would start it.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "support/RunCommand.h"
 
 namespace {
 
 int Shell(const std::string& cmd, std::string* output = nullptr) {
-  std::string full = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + cmd;
-  FILE* p = popen(full.c_str(), "r");
-  if (!p) return -1;
-  std::string out;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  int status = pclose(p);
-  if (output) *output = out;
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  hl::test::CommandRun r = hl::test::RunCommand(cmd);
+  if (output) *output = r.out;
+  return r.code;
 }
 
 std::string Binary() { return std::string(HL_BINARY_DIR) + "/heartline"; }

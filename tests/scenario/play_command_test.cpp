@@ -15,30 +15,14 @@
 #include "core/AppManager.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "support/RunCommand.h"
 
 namespace hl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct RunResult {
-  int code = -1;
-  std::string out;
-};
-
-RunResult RunPlay(const std::string& args) {
-  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " +
-                    std::string(HL_BINARY_DIR) + "/heartline play " + args + " 2>/dev/null";
-  RunResult r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using RunResult = CommandRun;
 
 class PlayCommand : public ::testing::Test {
  protected:

@@ -15,29 +15,15 @@
 #include "core/AppManager.h"
 #include "core/SaveData.h"
 #include "core/SaveFile.h"
+#include "support/RunCommand.h"
 
 namespace hl::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct PlayRun {
-  int code = -1;
-  std::string out;
-};
-
-PlayRun Play(const std::string& args) {
-  std::string cmd = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy '" +
-                    std::string(HL_BINARY_DIR) + "/heartline' play " + args + " 2>/dev/null";
-  PlayRun r;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-  int status = pclose(p);
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return r;
-}
+using PlayRun = CommandRun;
+inline PlayRun Play(const std::string& args) { return RunPlay(args); }
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string out;

@@ -81,25 +81,39 @@ Vec2 Engine::ScreenSize() const { return Platform::ScreenSize(); }
 
 void Engine::InjectEvent(const InputEvent& e) { injected_.push_back(e); }
 
+namespace {
+// One walk: pending starts of active components, and whether inactive ones still wait for theirs.
+void CollectPendingStarts(Node& n, bool active, std::vector<Ref<Component>>& toStart, bool& waiting) {
+  if (n.IsDestroying()) return;
+  active = active && n.ActiveSelf();
+  for (auto& c : n.Components()) {
+    if (!c->startPending || c->IsDestroying()) continue;
+    if (active && c->enabled)
+      toStart.emplace_back(c.get());
+    else
+      waiting = true;  // keeps its pending start for when it wakes
+  }
+  for (auto& ch : n.Children()) CollectPendingStarts(*ch, active, toStart, waiting);
+}
+}  // namespace
+
 void Engine::StartPendingComponents() {
   if (!startPending_) return;
   startPending_ = false;
   std::vector<Ref<Component>> toStart;
-  ForEachLiveNode(true, [&](Node& n) {
-    for (auto& c : n.Components())
-      if (c->startPending && c->enabled && !c->IsDestroying()) toStart.emplace_back(c.get());
-  });
+  bool waiting = false;
+  for (Scene* s : SceneManager::AllScenesForDrawing())
+    for (auto& r : s->Roots()) CollectPendingStarts(*r, true, toStart, waiting);
   for (auto& ref : toStart) {
     Component* c = ref.get();
-    if (!c || !c->startPending || !c->IsActiveAndEnabled()) continue;
+    if (!c || !c->startPending || !c->IsActiveAndEnabled()) {
+      if (c && c->startPending) waiting = true;
+      continue;
+    }
     c->startPending = false;
     c->Start();
   }
-  // Components that were inactive keep their pending start for when they wake.
-  ForEachLiveNode(false, [&](Node& n) {
-    for (auto& c : n.Components())
-      if (c->startPending) startPending_ = true;
-  });
+  if (waiting) startPending_ = true;
 }
 
 void Engine::UpdateComponents() {

@@ -175,6 +175,7 @@ GameServer::GameServer(Options options)
         return (fs::path(options_.data_dir) / "heartline-server.sqlite3").string();
       }()),
       store_(db_),
+      stats_(db_),
       story_([this] {
         // Without a story table of its own, a content folder simply has no story.
         fs::path file = options_.story_file.empty() ? fs::path(options_.content_dir) / "story.json"
@@ -322,6 +323,12 @@ void GameServer::AddRoutes() {
   AddPlayerRoutes();
   AddStoryRoutes();
   AddOtherRoutes();
+  AddLessonRoutes();
+  AddErrandRoutes();
+  AddShopRoutes();
+  AddExchangeRoutes();
+  AddAlbumRoutes();
+  AddAchievementRoutes();
   AddContentRoutes();
   if (options_.faults) AddControlRoutes();
 }

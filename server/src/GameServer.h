@@ -15,6 +15,7 @@
 #include "Json.h"
 #include "Options.h"
 #include "Player.h"
+#include "PlayerStats.h"
 #include "PlayerStore.h"
 #include "StoryService.h"
 #include "StoryTable.h"
@@ -53,6 +54,14 @@ class GameServer {
   void AddPlayerRoutes();
   void AddStoryRoutes();
   void AddOtherRoutes();
+  // One per feature, each in its own file (LessonRoutes.cpp and the like); the ones not built yet
+  // are in AddOtherRoutes.
+  void AddLessonRoutes();
+  void AddErrandRoutes();
+  void AddShopRoutes();
+  void AddExchangeRoutes();
+  void AddAlbumRoutes();
+  void AddAchievementRoutes();
   void AddContentRoutes();
   void AddControlRoutes();
   void Api(const std::string& path, Access access, Handler handler);
@@ -66,6 +75,7 @@ class GameServer {
   Clock clock_;
   Database db_;
   PlayerStore store_;
+  PlayerStats stats_;
   StoryTable story_;
   StoryService stories_;
   ContentStore content_;

@@ -1,0 +1,7 @@
+#include "GameServer.h"
+
+namespace hlserver {
+
+void GameServer::AddAchievementRoutes() {}
+
+}  // namespace hlserver

@@ -1,0 +1,7 @@
+#include "GameServer.h"
+
+namespace hlserver {
+
+void GameServer::AddShopRoutes() {}
+
+}  // namespace hlserver

@@ -5,7 +5,7 @@
 #include <regex>
 #include <set>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace hltest {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <future>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace hltest {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace hltest {
 namespace {

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace hltest {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace hltest {
 namespace {

@@ -21,9 +21,9 @@ class LessonService {
  public:
   static constexpr int kGarbageMax = 8;
   static constexpr int kGarbageSeconds = 600;  // one new item every ten minutes
-  static constexpr int kFeverMax = 10;         // pickups that fill the gauge
+  static constexpr int kFeverMax = 6;  // pickups that fill the gauge
   static constexpr int kFeverSeconds = 30;
-  static constexpr int kRecastSeconds = 30 * 60;
+  static constexpr int kRecastSeconds = 60 * 60;
   static constexpr int kRecastPrice = 50;  // rubies that end the interval at once
   static constexpr int kLevelMax = 5;
   static constexpr int kLockedLevel = 2;  // the level after which closeness waits for the story

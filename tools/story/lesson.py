@@ -62,8 +62,9 @@ def room(chara, w, h, rng):
     kind, variant = ROOMS[chara]
     img = B.PAINTERS[kind](w, h, rng, variant).convert("RGBA")
     # a floor for the stage: a soft band over the lower third where the characters walk
-    floor = D.vgradient((w, h // 3), [(0, (120, 84, 70, 150)), (1, (70, 44, 40, 225))])
-    img.alpha_composite(floor, (0, h - h // 3))
+    band = int(h * 0.42)
+    floor = D.vgradient((w, band), [(0, (120, 84, 70, 120)), (1, (70, 44, 40, 225))])
+    img.alpha_composite(floor, (0, h - band))
     return img
 
 

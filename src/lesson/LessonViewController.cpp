@@ -221,9 +221,15 @@ Routine LessonViewController::ChangeRoom(LessonCharaButton* lButton) {
     UiSprites::LoadInto(this, picture, room.background_filename);
   }
   LessonChara* chara = nullptr;
+  // The room's own stage lies where the screen's stage does, so the character keeps its place when
+  // it moves between them.
+  auto roomStage = [](Node* room) -> Node* {
+    Node* inner = room ? room->Find("RoomStage") : nullptr;
+    return inner ? inner : room;
+  };
   if (auto made = Layout::Instantiate("Prefab/View/LessonChara"); made && view) {
     made->name = "chara";
-    Node* n = view->AddChild(std::move(made));
+    Node* n = roomStage(view)->AddChild(std::move(made));
     n->anchoredPosition = {-366, 22};
     chara = n->GetComponent<LessonChara>();
     if (chara) chara->Init(room.animation, PositionOf(otherCharaAreaCornerLT), PositionOf(otherCharaAreaCornerRB), false);
@@ -231,7 +237,7 @@ Routine LessonViewController::ChangeRoom(LessonCharaButton* lButton) {
   if (activeBackground && view) {
     if (activeChara) {
       activeChara->isMove = false;
-      activeChara->node()->SetParent(activeBackground);
+      activeChara->node()->SetParent(roomStage(activeBackground));
     }
     if (player) player->isMove = false;
     float w = rooms->RectSize().x;

@@ -16,6 +16,7 @@
 #include "lesson/LessonClock.h"
 #include "lesson/LessonRules.h"
 #include "net/WebManager.h"
+#include "ui/AlertView.h"
 #include "shop/CommonBuyPopup.h"
 #include "shop/ShopProductData.h"
 #include "story/StoryScreens.h"
@@ -110,6 +111,11 @@ void LessonFeverButton::ApplyStyle() {
 }
 
 void LessonFeverButton::Update(float) {
+  // A request that failed and was given up (its alert answered) frees the button, as an answer does.
+  if (requesting_) {
+    WebManager* web = WebManager::InstanceIfExists();
+    if (!web || (web->RequestsInFlight() == 0 && AlertView::ShownAlerts().empty())) requesting_ = false;
+  }
   if (isFever || feverData.status != 2) return;
   double left = static_cast<double>(feverData.fever_recast_sec) - LessonClock::NowSeconds();
   if (left < 0) {

@@ -61,6 +61,7 @@ bool LessonGabage::RaycastFilter(Vec2 screenPoint) const {
 }
 
 void LessonGabage::GetGarbageWithReward() {
+  showingPrize = true;
   if (gabageImage) gabageImage->node()->SetActive(false);
   if (itemImage) itemImage->node()->SetActive(true);
   if (countText) countText->node()->SetActive(true);

@@ -24,6 +24,7 @@ class LessonGabage : public Button {
   std::optional<LessonGabageMasterData> garbageData;
   std::function<void(LessonGabage*)> onClickCallback;
   bool hitEnabled = true;
+  bool showingPrize = false;  // drawn in front of the characters while it shows its prize
 
   void Init(const LessonGabageMasterData& data, std::function<void(LessonGabage*)> callback);
   void OnPointerDown(PointerEvent& e) override;

@@ -449,11 +449,17 @@ void LessonViewController::DidGetFeverData(const LessonData& data) {
 // --- every frame ---
 
 void LessonViewController::SortStage() {
-  // Lower on the screen is nearer: drawn later.
+  // Lower on the screen is nearer: drawn later. A prize being shown is in front of everything.
   if (!stage) return;
   std::vector<Node*> order;
   for (const auto& child : stage->Children()) order.push_back(child.get());
-  auto nearer = [](Node* a, Node* b) { return a->anchoredPosition.y > b->anchoredPosition.y; };
+  auto nearer = [](Node* a, Node* b) {
+    auto* ga = a->GetComponent<LessonGabage>();
+    auto* gb = b->GetComponent<LessonGabage>();
+    bool pa = ga && ga->showingPrize, pb = gb && gb->showingPrize;
+    if (pa != pb) return pb;
+    return a->anchoredPosition.y > b->anchoredPosition.y;
+  };
   if (std::is_sorted(order.begin(), order.end(), nearer)) return;
   std::stable_sort(order.begin(), order.end(), nearer);
   for (size_t i = 0; i < order.size(); ++i) order[i]->SetSiblingIndex(static_cast<int>(i));

@@ -330,6 +330,7 @@ void GameServer::AddRoutes() {
   AddExchangeRoutes();
   AddAlbumRoutes();
   AddAchievementRoutes();
+  AddPushRoutes();
   AddContentRoutes();
   if (options_.faults) AddControlRoutes();
 }

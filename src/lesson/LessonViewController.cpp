@@ -218,7 +218,19 @@ Routine LessonViewController::ChangeRoom(LessonCharaButton* lButton) {
     view = rooms->AddChild(std::move(made));
     Image* picture = view->GetComponent<Image>();
     if (!picture) picture = view->GetComponentInChildren<Image>(true);
-    UiSprites::LoadInto(this, picture, room.background_filename);
+    // The room's colour stands in until its picture is here (the screen has no backdrop under it,
+    // so every frame paints the full screen once).
+    if (picture && !room.background_filename.empty()) {
+      Ref<Image> target(picture);
+      if (AppManager* app = AppManager::Instance())
+        app->LoadSprite(this, [target, file = room.background_filename](std::shared_ptr<Sprite> sprite) {
+          Image* image = target.get();
+          if (!image || !sprite) return;
+          image->sprite = std::move(sprite);
+          image->spriteName = file;
+          image->color = Color::White();
+        }, room.background_filename);
+    }
   }
   LessonChara* chara = nullptr;
   // The room's own stage lies where the screen's stage does, so the character keeps its place when

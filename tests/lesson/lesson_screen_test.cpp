@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "home/MypageViewController.h"
 #include "lesson/LessonChara.h"
@@ -99,7 +100,11 @@ TEST_F(LessonScreenTest, ATappedItemIsPickedUpWithItsCloseness) {
       << "a first visit fills the stage";
   std::vector<LessonGabage*> items = vc->Gabages();
   ASSERT_FALSE(items.empty());
-  LessonGabage* item = items.front();
+  // The item a tap at its centre reaches (items may lie over one another).
+  LessonGabage* item = nullptr;
+  for (Node* n = EventSystem::RaycastTop(items.front()->node()->WorldRect().Center()); n && !item; n = n->Parent())
+    item = n->GetComponent<LessonGabage>();
+  ASSERT_NE(item, nullptr);
   std::string id = item->node()->name;
   int points = item->garbageData->friendly_value;
   Tap(item->node());

@@ -1,5 +1,6 @@
 #include "core/AppManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "core/Debug.h"
 #include "core/ExtensionDateTime.h"
 #include "core/Localize.h"
+#include "core/SaveDataWriter.h"
 #include "core/SaveFile.h"
 #include "engine/Platform.h"
 #include "services/PushNotifications.h"
@@ -75,11 +77,16 @@ void AppManager::Awake() {
     Platform::OnFocus().push_back([](bool focused) {
       if (InstanceIfExists()) OnApplicationFocus(focused);
     });
+    // Nothing pending is left behind when the process ends.
+    Platform::OnQuit().push_back([] { FlushDataSave(); });
   }
   Init();
 }
 
-void AppManager::OnDestroy() { cachedDatas.Clear(); }
+void AppManager::OnDestroy() {
+  FlushDataSave();
+  cachedDatas.Clear();
+}
 
 void AppManager::Init() {
   if (isInit) return;
@@ -94,12 +101,43 @@ void AppManager::Init() {
 
 // --- save file ---
 
+namespace {
+double SaveClockNow() {
+  if (AppManager::saveClock) return AppManager::saveClock();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 bool AppManager::DataSave() {
+  savePending_ = false;
+  lastSaveTime_ = SaveClockNow();
   if (SAVEDATA_PATH.empty()) return false;
-  std::string iv, base64;
-  if (!EncryptAesBase64(saveData.ToJsonText(), iv, base64)) return false;
-  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, SaveFile::Encode(iv, base64))) return false;
+  std::string bytes;
+  if (!MakeSaveBytes(bytes)) return false;
+  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) return false;
   return SaveFile::Exists(SAVEDATA_PATH);
+}
+
+bool AppManager::MakeSaveBytes(std::string& bytes) {
+  // The record's text is written by concatenation, reusing the texts of unchanged list elements.
+  static SaveDataWriter writer;
+  std::string iv, base64;
+  if (!EncryptAesBase64(writer.Write(saveData), iv, base64)) return false;
+  bytes = SaveFile::Encode(iv, base64);
+  return true;
+}
+
+bool AppManager::DataSaveSoon() {
+  if (SaveClockNow() - lastSaveTime_ >= kCoalesceSeconds) return DataSave();
+  savePending_ = true;
+  return true;
+}
+
+bool AppManager::FlushDataSave() { return savePending_ ? DataSave() : true; }
+
+void AppManager::FlushDataSaveIfDue() {
+  if (savePending_ && SaveClockNow() - lastSaveTime_ >= kCoalesceSeconds) DataSave();
 }
 
 SaveData AppManager::DataLoad() {
@@ -305,6 +343,7 @@ void AppManager::LoadAudioClip(const std::string& filename, AudioCallback callba
 // --- application events ---
 
 void AppManager::OnApplicationPause(bool paused) {
+  if (paused) FlushDataSave();  // the system may end a background process without a word
   if (!paused || !saveData.is_push_notification) return;
   PushNotifications::SetNotification(GetLocalizeText("push_day_title"), GetLocalizeText("push_day1"),
                                      DateTime::Now().AddDays(1), PushNotifications::TYPE::day1);

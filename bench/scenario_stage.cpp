@@ -20,6 +20,7 @@
 #include "engine/render/SdlPainter.h"
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
+#include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/CameraBlur.h"
 
 namespace hl {
@@ -157,6 +158,49 @@ void BM_BlurCopiesOfANewBackground(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BlurCopiesOfANewBackground)->Unit(benchmark::kMillisecond);
+
+// The same screen's per-frame update with a backlog of 0 or 5,000 entries (goal: within 10% of each
+// other), a page waiting for a tap so the frame is the screen at rest.
+void BM_ScenarioFrameWithBacklog(benchmark::State& state) {
+  Scenario& s = Shared("backlog" + std::to_string(state.range(0)));
+  if (!s.vc || !s.vc->backLog) {
+    state.SkipWithError("the scenario screen did not start");
+    return;
+  }
+  for (int i = 0; i < state.range(0); ++i) {
+    BacklogData e{0, i % 2 ? "Mika" : "", "Page " + std::to_string(i) + ": the evening light lay over the park.", false, ""};
+    s.vc->backLog->CreateLog(e);
+    AppManager::saveData.currentScenarioData.backlogDatas.push_back(e);
+  }
+  for (int i = 0; i < 10; ++i) Engine::Get().RunFrame();
+  for (auto _ : state) Engine::Get().RunFrame();
+  state.counters["entries"] = static_cast<double>(s.vc->backLog->EntryCount());
+}
+BENCHMARK(BM_ScenarioFrameWithBacklog)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Opening a backlog of 5,000 entries: Show and the frame that lays it out and draws it (goal: one
+// frame, 16.7 ms).
+void BM_OpenBacklog(benchmark::State& state) {
+  Scenario& s = Shared("open");
+  if (!s.vc || !s.vc->backLog) {
+    state.SkipWithError("the scenario screen did not start");
+    return;
+  }
+  for (int i = s.vc->backLog->EntryCount(); i < 5000; ++i)
+    s.vc->backLog->CreateLog({0, i % 2 ? "Mika" : "", "Page " + std::to_string(i) + ": the evening light lay over the park.", false, ""});
+  DrawList list;
+  for (auto _ : state) {
+    s.vc->backLog->Show();
+    Engine::Get().RunFrame();
+    Engine::Get().BuildDrawList(list);
+    state.PauseTiming();
+    s.vc->backLog->Hide();
+    Engine::Get().RunFrame();
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(s.vc->backLog->EntryCount());
+}
+BENCHMARK(BM_OpenBacklog)->Unit(benchmark::kMillisecond);
 
 // 60 s of game time in auto play: pages typed out, 3 s on each, characters changing between them.
 void BM_AutoPlay60Seconds(benchmark::State& state) {

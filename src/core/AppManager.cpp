@@ -113,19 +113,28 @@ bool AppManager::DataSave() {
   savePending_ = false;
   lastSaveTime_ = SaveClockNow();
   if (SAVEDATA_PATH.empty()) return false;
-  std::string bytes;
+  // Kept between saves: a long record is not allocated and paged in again each time.
+  static std::string bytes;
   if (!MakeSaveBytes(bytes)) return false;
   if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) return false;
   return SaveFile::Exists(SAVEDATA_PATH);
 }
 
 bool AppManager::MakeSaveBytes(std::string& bytes) {
-  // The record's text is written by concatenation, reusing the texts of unchanged list elements.
+  // The record's text is written by concatenation, reusing the texts of unchanged list elements, and
+  // enciphered and encoded straight into the file's bytes (the layout of SaveFile::Encode).
   static SaveDataWriter writer;
-  std::string iv, base64;
-  if (!EncryptAesBase64(writer.Write(saveData), iv, base64)) return false;
-  bytes = SaveFile::Encode(iv, base64);
-  return true;
+  const std::string& json = writer.Write(saveData);
+  const std::string iv = CreatePassword(EncryptPasswordCount);
+  auto putInt32 = [&](size_t n) {
+    auto u = static_cast<uint32_t>(n);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+  };
+  bytes.clear();
+  putInt32(iv.size());
+  bytes += iv;
+  putInt32(Cipher::EncryptedBase64Size(json.size()));
+  return Cipher::AppendEncryptedBase64(json, EncryptKey(), iv, bytes);
 }
 
 bool AppManager::DataSaveSoon() {

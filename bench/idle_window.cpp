@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +63,7 @@ struct Game {
     s.windowWidth = 1280;
     s.windowHeight = 720;
     Engine::Get().Init(s);
+    if (!Engine::Get().Video() || Engine::Get().Video()->IsHeadless()) return;  // no window could open
     SetUpGame();
     SceneManager::LoadScene("TopScene");
     ok = true;
@@ -75,7 +77,9 @@ struct Game {
     std::string file = (dir / "steps.robot").string();
     std::ofstream(file) << steps;
     std::ostringstream out;
-    return RunRobot(file, out) == 0;
+    bool ok = RunRobot(file, out) == 0;
+    if (!ok) std::fprintf(stderr, "%s", out.str().c_str());
+    return ok;
   }
   // The CPU share of one core over `seconds` of real time with nobody touching anything.
   static double Idle(double seconds) {
@@ -112,11 +116,13 @@ void Measure(benchmark::State& state, const std::string& steps, bool hide = fals
   }
   Game::Idle(1);  // settle: the screen's first frames and its pictures
   double share = 0;
+  const long frames0 = Engine::Get().FrameCount();
   for (auto _ : state) {
     share = Game::Idle(IdleSeconds());
     state.SetIterationTime(IdleSeconds());
   }
   state.counters["cpu_percent"] = share * 100;
+  state.counters["frames_per_s"] = (Engine::Get().FrameCount() - frames0) / IdleSeconds();
   if (hide) {
     InputEvent e;
     e.type = InputEvent::Type::WindowRestored;
@@ -158,7 +164,10 @@ void BM_IdleStoryPage(benchmark::State& state) {
                  R"({"wait_scene": "MypageScene", "timeout": 30})" "\n"
                  R"({"wait": 1})" "\n"
                  R"({"tap": {"handler": "OnScenarioButtonClicked"}})" "\n"
-                 R"({"wait_scene": "ScenarioScene", "timeout": 30})" "\n"
+                 R"({"wait_alert": true, "timeout": 5, "optional": true})" "\n"
+                 R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnOKButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_scene": "ScenarioScene", "timeout": 120})" "\n"
                  R"({"wait": 4})" "\n");
 }
 void BM_IdleStoryPageMinimised(benchmark::State& state) { Measure(state, "", true); }

@@ -212,8 +212,9 @@ void Engine::RunFrame() {
         // still screen costs its own pixels, not the screen's).
         Rect damage;
         const Vec2 screen = ScreenSize();
-        const bool partial = lastDrawHash_ != 0 && shownDrawList_.DamageTo(drawList_, damage) &&
-                             damage.w * damage.h < kPartialDrawLimit * screen.x * screen.y;
+        bool partial = lastDrawHash_ != 0 && shownDrawList_.DamageTo(drawList_, damage);
+        damage = damage.Intersect({0, 0, screen.x, screen.y});
+        partial = partial && damage.w * damage.h < kPartialDrawLimit * screen.x * screen.y;
         if (partial)
           video_->PresentDamaged(drawList_, damage);
         else

@@ -159,9 +159,15 @@ class SdlVideoBackend final : public VideoBackend {
                                std::max(1, s.windowHeight), flags);
     if (!window_) return Fail("window");
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    // The software renderer draws into the window's surface; left to itself SDL would show that
+    // surface through an OpenGL texture (in software GL, many threads copying the whole window every
+    // frame). The window system's own image transfer costs a small fraction of that.
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && SDL_strcasecmp(driver, "software") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
       std::fprintf(stderr, "heartline: no accelerated renderer (%s); drawing in software\n", SDL_GetError());
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     // The software renderer draws into the window's own surface, which keeps its pixels between

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,10 @@ std::string Round(const fs::path& out, int n) {
     << R"({"wait": 5})" "\n" << shot << "_home.png\"}\n"
     << R"({"tap": {"handler": "OnFlowChartButtonClicked"}, "optional": true, "timeout": 5})" "\n"
     << R"({"wait_scene": "FlowchartScene", "timeout": 20, "optional": true})" "\n"
+    << R"({"wait_popup": "TutorialHelp", "timeout": 3, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+    << R"({"wait_no_popup": true, "timeout": 5, "optional": true})" "\n"
     << R"({"wait": 5})" "\n" << shot << "_flowchart.png\"}\n"
     << R"({"tap": {"handler": "OnBackButtonClicked"}, "optional": true, "timeout": 5})" "\n"
     << R"({"wait_scene": "MypageScene", "timeout": 20})" "\n"
@@ -58,9 +63,11 @@ std::string Round(const fs::path& out, int n) {
   for (int p = 0; p < 4; ++p)
     r << R"({"tap": {"handler": "OnNextPageButtonClicked"}, "optional": true, "timeout": 3})" "\n"
       << R"({"wait": 4})" "\n";
-  r << R"({"tap": {"handler": "OnSelectMenuLog"}, "optional": true, "timeout": 3})" "\n"
+  r << R"({"tap": {"handler": "OnMenuButtonClicked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"tap": {"handler": "OnSelectMenuLog"}, "optional": true, "timeout": 3})" "\n"
     << R"({"wait": 2})" "\n" << shot << "_backlog.png\"}\n"
     << R"({"tap": {"handler": "OnBacklogCloseClicked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"tap": {"handler": "OnMenuButtonClicked"}, "optional": true, "timeout": 3})" "\n"
     << R"({"tap": {"handler": "OnSelectMenuHome"}, "optional": true, "timeout": 3})" "\n"
     // A story that ended offers its popups: home from there.
     << R"({"tap": {"text_key": "common_home"}, "optional": true, "timeout": 3})" "\n";
@@ -83,9 +90,15 @@ std::string Start(const fs::path& out) {
          R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true})" "\n"
          R"({"wait_no_popup": true, "optional": true})" "\n"
          R"({"tap": {"handler": "OnScenarioButtonClicked"}})" "\n"
-         R"({"wait_scene": "ScenarioScene", "timeout": 30})" "\n"
+         R"({"wait_alert": true, "timeout": 5, "optional": true})" "\n"
+         R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+         R"({"tap": {"handler": "OnOKButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+         R"({"wait_scene": "ScenarioScene", "timeout": 120})" "\n"
          R"({"wait": 3})" "\n"
-         "{\"screenshot\": \"" + (out / "first_page.png").string() + "\"}\n";
+         "{\"screenshot\": \"" + (out / "first_page.png").string() + "\"}\n" +
+         R"({"wait": 2})" "\n"
+         R"({"tap": {"handler": "OnMenuButtonClicked"}, "optional": true, "timeout": 3})" "\n"
+         R"({"tap": {"handler": "OnSelectMenuHome"}, "optional": true, "timeout": 3})" "\n";
 }
 
 // Runs the robot and samples the resident memory: when `marker` appears, and at the end of the run
@@ -105,7 +118,8 @@ Run RunRobot(const fs::path& dir, const std::string& robot, const fs::path& mark
   char* argv[] = {a[0].data(), a[1].data(), a[2].data(), a[3].data(), a[4].data(), nullptr};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  const std::string log = (dir / "robot.log").string();
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -146,13 +160,22 @@ void BM_SessionMemory(benchmark::State& state) {
     run = RunRobot(dir, robot, dir / "out" / "first_page.png", dir / "out" / "end.png");
     state.SetIterationTime(run.seconds);
   }
-  if (!run.ok) state.SkipWithError("the robot session failed");
+  if (!run.ok) {
+    // What the robot said, for the reason.
+    std::ifstream in(dir / "robot.log");
+    std::string line, last;
+    while (std::getline(in, line))
+      if (line.find("\"ok\":false") != std::string::npos && line.find("skipped") == std::string::npos) last = line;
+    std::fprintf(stderr, "robot: %s\n", last.c_str());
+    state.SkipWithError("the robot session failed");
+  }
   state.counters["minutes"] = minutes;
   state.counters["first_page_MB"] = run.atMarkerKb / 1024.0;
   state.counters["end_MB"] = run.endKb / 1024.0;
   state.counters["peak_MB"] = run.peakKb / 1024.0;
   state.counters["end_over_first"] = run.atMarkerKb > 0 ? static_cast<double>(run.endKb) / run.atMarkerKb : 0;
-  fs::remove_all(dir);
+  // HL_SESSION_KEEP keeps the folder (its session.robot runs again under a memory profiler).
+  if (!std::getenv("HL_SESSION_KEEP")) fs::remove_all(dir);
 }
 BENCHMARK(BM_SessionMemory)->Arg(30)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -1,8 +1,10 @@
 #include "core/AppManager.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -115,8 +117,26 @@ bool AppManager::DataSave() {
   // Kept between saves: a long record is not allocated and paged in again each time.
   static std::string bytes;
   if (!MakeSaveBytes(bytes)) return false;
-  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) return false;
+  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) {
+    NoteSaveFailure(SaveFile::LastWriteError());
+    return false;
+  }
+  saveFailureTold_ = false;  // a later failure is news again
   return SaveFile::Exists(SAVEDATA_PATH);
+}
+
+void AppManager::NoteSaveFailure(int error) {
+  // The player hears of it once per run of failures, with the cause; every later save tries again,
+  // and the file already on disk is never touched by a failed write.
+  if (saveFailureTold_) return;
+  saveFailureTold_ = true;
+  std::string cause = std::strerror(error != 0 ? error : EIO);
+  for (auto& listener : SaveFailedListeners()) listener(cause);
+}
+
+std::vector<std::function<void(const std::string&)>>& AppManager::SaveFailedListeners() {
+  static std::vector<std::function<void(const std::string&)>> listeners;
+  return listeners;
 }
 
 bool AppManager::MakeSaveBytes(std::string& bytes) {

@@ -49,6 +49,9 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   inline static std::string lastDamagedSavePath;
   inline static bool savePending_ = false;
   inline static double lastSaveTime_ = -1e9;
+  // The player was told the saves fail; cleared by the next save that works.
+  inline static bool saveFailureTold_ = false;
+  static void NoteSaveFailure(int error);
   SpriteCache cachedDatas;
 
   // When the tickets are full again (Unix seconds, 0 when unknown): the home screen points this at its
@@ -166,6 +169,9 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static void OnApplicationPause(bool paused);
   static void OnApplicationFocus(bool focused);
   static std::vector<std::function<void(bool paused)>>& PauseListeners();
+  // Raised with the cause (the system's words) when a save fails after saves worked, so the player
+  // can be told; the screens' layer subscribes.
+  static std::vector<std::function<void(const std::string& cause)>>& SaveFailedListeners();
   static std::vector<std::function<void(bool focused)>>& FocusListeners();
 
   const char* TypeName() const override { return "AppManager"; }

@@ -14,7 +14,13 @@
 #include "engine/Platform.h"
 #include "services/PushNotifications.h"
 
+#ifndef HL_IS_DEBUG
+#define HL_IS_DEBUG false
+#endif
+
 namespace hl {
+
+const bool AppManager::isDebug = HL_IS_DEBUG;
 
 namespace {
 
@@ -36,7 +42,7 @@ bool IsKeyText(const std::string& key) {
   return true;
 }
 
-// A key set at run time (SetEncryptKey) wins over the environment, which wins over the build.
+// A key set by the program itself (SetEncryptKey, for tests and tools) wins over the build's.
 std::string& KeyOverride() {
   static std::string key;
   return key;
@@ -166,16 +172,9 @@ void AppManager::OpenInquiryMail() { Platform::OpenURL(InquiryMailURL()); }
 // --- cipher ---
 
 std::string AppManager::EncryptKey() {
+  // Nothing at run time chooses the key: a key read from the environment would make every save
+  // written without it (and the reverse) look damaged.
   if (!KeyOverride().empty()) return KeyOverride();
-  const char* env = std::getenv("HEARTLINE_SAVE_KEY");
-  if (env && *env) {
-    if (IsKeyText(env)) return env;
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      std::fprintf(stderr, "heartline: HEARTLINE_SAVE_KEY ignored: it must be 32 ASCII characters\n");
-    }
-  }
   return BuildSettings::EncryptKey;
 }
 

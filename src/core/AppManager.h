@@ -22,7 +22,9 @@ namespace hl {
 class AppManager : public Behaviour, public SingletonManager<AppManager> {
  public:
   // --- build settings (see BuildSettings.h) ---
-  static constexpr bool isDebug = BuildSettings::isDebug;
+  // A debug build (HL_DEBUG_BUILD=ON when configuring: the test builds) shows diagnostics to the
+  // player (server URL, player id, device in error alerts). Off in the game players build.
+  static const bool isDebug;
   static constexpr const char* debugVer = BuildSettings::debugVer;
   static constexpr const char* debugBuildver = BuildSettings::debugBuildver;
   static constexpr const char* URL_DEVELOP = BuildSettings::URL_DEVELOP;
@@ -80,10 +82,10 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static std::string EscapeUriData(const std::string& text);
 
   // --- save-file cipher ---
-  // The key in use: the one set by SetEncryptKey, else HEARTLINE_SAVE_KEY when it holds 32 ASCII
-  // characters, else the build setting.
+  // The key in use: the one set by SetEncryptKey, else the build setting (HL_SAVE_KEY when
+  // configuring). The environment has no say.
   static std::string EncryptKey();
-  // Sets the key (32 ASCII characters; "" goes back to the environment and build setting); false and
+  // Sets the key (32 ASCII characters; "" goes back to the build setting); false and
   // unchanged for anything else.
   static bool SetEncryptKey(const std::string& key);
   static bool EncryptAesBase64(const std::string& json, std::string& iv, std::string& base64);

@@ -44,6 +44,12 @@ const URLData* TopViewController::FindPage(const std::vector<URLData>& list, con
   return nullptr;
 }
 
+const URLData* TopViewController::FindShownPage(const std::string& name) {
+  if (const URLData* page = FindPage(latestUrlDatas, name); page && !page->url.empty()) return page;
+  const URLData* page = FindPage(AppManager::saveData.urlDatas, name);
+  return page && !page->url.empty() ? page : nullptr;
+}
+
 bool TopViewController::MustShowAgreement(bool isFirstTime, const std::vector<URLData>& saved,
                                           const std::vector<URLData>& fresh) {
   if (isFirstTime) return true;
@@ -117,6 +123,7 @@ void TopViewController::DidInitURL(const std::vector<URLData>& data) {
   if (uiPanel) uiPanel->SetActive(true);
   if (LoadingManager* loading = LoadingManager::Instance()) loading->Hide();
   urlDatas = data;
+  latestUrlDatas = data;
   SaveData& save = AppManager::saveData;
   if (MustShowAgreement(save.is_first_time, save.urlDatas, data)) {
     // The new list is kept only once the terms are accepted: after a refusal the next try must find
@@ -234,13 +241,14 @@ void TopViewController::OnStartButtonClicked() {
   DownloadViewController::downloadType = "";
   DownloadViewController::completeSceneName = "MypageScene";
   DownloadViewController::errorSceneName = "TopScene";
+  DownloadViewController::declineSceneName.clear();
   starting_ = true;
   if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("DownloadScene", true);
 }
 
 void TopViewController::OnFAQButtonClicked() {
-  const URLData* faq = FindPage(AppManager::saveData.urlDatas, "faq");
-  if (!faq || faq->url.empty()) return;
+  const URLData* faq = FindShownPage("faq");
+  if (!faq) return;
   WebViewController::Open(faq->url, "common_faq");
 }
 

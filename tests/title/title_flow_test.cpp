@@ -10,6 +10,7 @@
 #include "title/ScreenFixture.h"
 #include "title/StartConfirmPopup.h"
 #include "title/TopViewController.h"
+#include "title/settings/SettingWidgets.h"
 #include "ui/PopupParts.h"
 
 namespace hl::test {
@@ -328,6 +329,46 @@ TEST_F(TitleFlowTest, HelpContactAndSettingsButtons) {
   TapHandler(SceneRoot(), "OnSettingButtonClicked");
   Frames(5);
   EXPECT_EQ(SceneName(), "TopScene");
+}
+
+// After the terms were refused on a first run, Help and the settings' Terms, Privacy and FAQ open
+// their pages: the list the server gave is kept for them.
+TEST_F(TitleFlowTest, AfterRefusedTermsHelpAndTheSettingsPagesStillOpen) {
+  TopViewController* t = OpenTitle();
+  ASSERT_TRUE(PopupShown("Agreement"));
+  TapHandler(Popup("Agreement"), "OnCloseButtonCliked");
+  ASSERT_TRUE(RunUntil([&] { return !Popups().IsOpen("Agreement"); }));
+  Frames(3);
+  ASSERT_FALSE(t->agreementChecked);
+  ASSERT_TRUE(AppManager::saveData.urlDatas.empty()) << "a first run that refused has no accepted list";
+  WebViewObject::SetFactory([](Node* parent) { return parent->CreateChild("WebViewObject")->AddComponent<RecordingWebView>(); });
+  auto openView = [&]() -> RecordingWebView* {
+    WebViewController* view = nullptr;
+    for (auto& root : SceneManager::GetActiveScene()->Roots())
+      if (auto* v = root->GetComponent<WebViewController>(); v && !root->IsDestroying()) view = v;
+    return view ? dynamic_cast<RecordingWebView*>(view->webView.get()) : nullptr;
+  };
+  auto closeViews = [&] {
+    for (auto& root : SceneManager::GetActiveScene()->Roots())
+      if (auto* v = root->GetComponent<WebViewController>(); v && !root->IsDestroying()) v->OnCloseButtonCliked();
+    Frames(2);
+  };
+
+  TapHandler(SceneRoot(), "OnFAQButtonClicked");
+  Frames(2);
+  RecordingWebView* web = openView();
+  ASSERT_NE(web, nullptr) << "Help opens its page";
+  EXPECT_EQ(web->loadedUrls.at(0), TopViewController::FindPage(t->urlDatas, "faq")->url);
+  closeViews();
+
+  for (const char* page : {"agreement", "privacy", "faq"}) {
+    EXPECT_TRUE(SettingWidgets::OpenPage(page, "common_faq")) << page;
+    Frames(2);
+    web = openView();
+    ASSERT_NE(web, nullptr) << page;
+    EXPECT_EQ(web->loadedUrls.at(0), TopViewController::FindPage(t->urlDatas, page)->url);
+    closeViews();
+  }
 }
 
 TEST_F(TitleFlowTest, TheTermsLinksOpenTheirPages) {

@@ -2,11 +2,25 @@
 
 #include "core/AppManager.h"
 #include "engine/ui/Text.h"
+#include "home/MypageViewController.h"
+#include "scenario/ScenarioViewController.h"
 
 namespace hl {
 
 void SetUpGame() {
   Text::SetLocalizer([](const std::string& key) { return AppManager::GetLocalizeText(key); });
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    // What the screens keep of an account in memory goes with it, as its save record does: the old
+    // account's flags must never be reported to the new one, nor its home record shown.
+    AppManager::AccountSwitched().push_back([] {
+      ScenarioViewController::flagDatas.clear();
+      ScenarioViewController::choicesDatas.clear();
+      ScenarioViewController::scriptText.clear();
+      MypageViewController::mypageData = MypageData{};
+    });
+  }
   // The application manager is the first object of the game: it loads the save record.
   AppManager::Instance();
 }

@@ -121,6 +121,54 @@ SaveData AppManager::DataLoad() {
   return SaveData{};
 }
 
+// --- the account ---
+
+bool AppManager::SwitchAccount(const std::string& socialId, const std::string& playerId, bool kept) {
+  const SaveData& old = saveData;
+  SaveData next;
+  // The device's own: what the player chose and what is on disk here.
+  next.is_first_time = old.is_first_time;
+  next.is_first_mypage = old.is_first_mypage;
+  next.is_first_flowchart = old.is_first_flowchart;
+  next.is_first_achieve = old.is_first_achieve;
+  next.is_first_album = old.is_first_album;
+  next.is_first_lesson = old.is_first_lesson;
+  next.is_first_exchanges = old.is_first_exchanges;
+  next.is_first_errand = old.is_first_errand;
+  next.is_first_selectRoute = old.is_first_selectRoute;
+  next.urlDatas = old.urlDatas;
+  next.downloadBaseUrl = old.downloadBaseUrl;
+  next.downloadDatas = old.downloadDatas;
+  next.downloadedTypes = old.downloadedTypes;
+  next.bgm_volume = old.bgm_volume;
+  next.voice_volume = old.voice_volume;
+  next.se_volume = old.se_volume;
+  next.is_scenario_auto = old.is_scenario_auto;
+  next.is_scenario_skip = old.is_scenario_skip;
+  next.is_push_notification = old.is_push_notification;
+  next.is_text_show_at_once = old.is_text_show_at_once;
+  // A store purchase not yet handed to the server was paid with the store account of this device:
+  // it is never dropped, whichever game account receives it.
+  next.paymentBuyData = old.paymentBuyData;
+  next.paymentRestoreDatas = old.paymentRestoreDatas;
+  next.restoredProductIds = old.restoredProductIds;
+  // The new account's own.
+  next.social_id = socialId;
+  next.player_id = playerId;
+  next.is_account_kept = kept;
+  saveData = std::move(next);
+  for (const std::function<void()>& hook : AccountSwitched())
+    if (hook) hook();
+  return DataSave();
+}
+
+bool AppManager::AccountWouldBeLost() { return !saveData.social_id.empty() && !saveData.is_account_kept; }
+
+std::vector<std::function<void()>>& AppManager::AccountSwitched() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
+}
+
 // --- server, app and device ---
 
 std::string AppManager::GetURL() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/BuildSettings.h"
 #include "core/SaveData.h"
@@ -65,6 +66,20 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   // Reads SAVEDATA_PATH; a fresh record when there is none. A file that cannot be read, deciphered or
   // parsed is moved aside (lastDamagedSavePath) and a fresh record is answered.
   static SaveData DataLoad();
+
+  // --- the account ---
+  // Puts another account in place of this device's one (a takeover or a restore). Everything local
+  // that belongs to an account goes with the old one: the scenario in progress (position, backlog,
+  // flags, choices), the lesson room, the scheduled reminders; what belongs to the device stays (terms
+  // accepted, downloaded content, sound and reading settings, tutorials seen, store purchases not yet
+  // handed over). Runs the AccountSwitched hooks for what other layers hold in memory, then saves;
+  // answers whether the save succeeded. `kept`: the new account has a way back (a backup remains).
+  static bool SwitchAccount(const std::string& socialId, const std::string& playerId, bool kept);
+  // Whether replacing this device's account now would lose it: it exists and has neither a transfer
+  // code nor a backup.
+  static bool AccountWouldBeLost();
+  // Called after every SwitchAccount: the layers above clear what they keep of the old account.
+  static std::vector<std::function<void()>>& AccountSwitched();
 
   // --- server, app and device ---
   static std::string GetURL();

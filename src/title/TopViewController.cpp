@@ -1,5 +1,7 @@
 #include "title/TopViewController.h"
 
+#include <utility>
+
 #include "core/AppManager.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
@@ -153,6 +155,10 @@ void TopViewController::DidCloseAgreementPopup(bool isAgree) {
 
 void TopViewController::InitUser() {
   SaveData& save = AppManager::saveData;
+  if (save.social_id.empty() && !AppManager::lastDamagedSavePath.empty()) {
+    ShowDamagedSave();
+    return;
+  }
   if (save.social_id.empty()) {
     Ref<TopViewController> self(this);
     StartConfirmPopup::callback = [self](bool isNew) {
@@ -169,6 +175,31 @@ void TopViewController::InitUser() {
   }
   userChecked = true;
   ShowUserID();
+}
+
+std::string TopViewController::DamagedSaveMessage(const std::string& keptPath) {
+  std::string text = AppManager::GetLocalizeText("top_damagedSave");
+  const size_t slash = keptPath.find_last_of('/');
+  const std::string name = slash == std::string::npos ? keptPath : keptPath.substr(slash + 1);
+  for (auto [key, value] : {std::pair<const char*, std::string>{"{data1}", name}, {"{data2}", AppManager::CONTACT_ADDRESS}})
+    if (size_t at = text.find(key); at != std::string::npos) text.replace(at, std::string(key).size(), value);
+  return text;
+}
+
+void TopViewController::ShowDamagedSave() {
+  AlertView* alert = AlertView::Init();
+  if (!alert) {
+    AppManager::lastDamagedSavePath.clear();
+    InitUser();
+    return;
+  }
+  Ref<TopViewController> self(this);
+  alert->Create(DamagedSaveMessage(AppManager::lastDamagedSavePath), AlertView::AlertType::notice,
+                [self](int32_t, int32_t) {
+                  // Told once: the kept file stays where it is for support.
+                  AppManager::lastDamagedSavePath.clear();
+                  if (self) self->InitUser();
+                });
 }
 
 void TopViewController::ShowUserID() {

@@ -43,6 +43,11 @@ class TopViewController : public Behaviour {
   void DidInitURL(const std::vector<URLData>& data);
   void DidCloseAgreementPopup(bool isAgree);
   void InitUser();
+  // The alert text for a save that could not be read and was kept at `keptPath`: its file name and
+  // the support address.
+  static std::string DamagedSaveMessage(const std::string& keptPath);
+  // Tells the player, before a new account starts, that the save could not be read and was kept.
+  void ShowDamagedSave();
   void DidCloseStartConfirmPopup(bool isNew);
   void DidInitSocialID(const PlayerCreateData& data);
   void DidCreateSocialID(const PlayerData& data);

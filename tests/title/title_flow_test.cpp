@@ -91,6 +91,25 @@ TEST_F(TitleFlowTest, FirstStartTermsNewAccountAndStart) {
             AppManager::saveData.downloadedTypes.end());
 }
 
+// A save that could not be read was kept aside: before the new account starts, the title says so,
+// with the kept file's name and the support address, and only then asks how to start.
+TEST_F(TitleFlowTest, ADamagedSaveIsToldBeforeTheNewAccountStarts) {
+  AppManager::lastDamagedSavePath = AppManager::SAVEDATA_PATH + ".damaged-1766000000";
+  OpenTitle();
+  Agree();
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr) << "nobody was told";
+  const std::string& text = alert->messageText->text;
+  EXPECT_NE(text.find("savedata.bytes.damaged-1766000000"), std::string::npos) << text;
+  EXPECT_EQ(text.find(AppManager::SAVEDATA_PATH), std::string::npos) << "the file name, not the whole path";
+  EXPECT_NE(text.find(AppManager::CONTACT_ADDRESS), std::string::npos) << text;
+  Frames(10);
+  EXPECT_FALSE(Popups().IsOpen("StartConfirm")) << "the new account waits for the player";
+  Press(alert, 0);
+  ASSERT_TRUE(PopupShown("StartConfirm"));
+  EXPECT_TRUE(AppManager::lastDamagedSavePath.empty()) << "told once";
+}
+
 TEST_F(TitleFlowTest, AReturningPlayerSeesTheIDWithoutQuestions) {
   PlayerCreateData account = NewAccount();
   ASSERT_FALSE(account.social_id.empty());

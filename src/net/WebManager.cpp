@@ -33,8 +33,9 @@ void CloseAllPopups() {
   if (auto* popups = PopupManager::Instance()) popups->CloseAllPopup();
 }
 
+// Forced: the alert that asks for it outlives scene changes, and may be answered while one runs.
 void LoadTitleScene() {
-  if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(kTitleScene, false);
+  if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(kTitleScene, true);
 }
 
 ResponseFacts FactsOf(const WebRequest& web) {
@@ -251,6 +252,9 @@ void WebManager::DidClickAlertButton(int32_t alertTag, int32_t buttonIndex, std:
         AppManager::saveData.downloadDatas = std::move(downloadDatas);
         AppManager::saveData.downloadedTypes = std::move(downloadedTypes);
         AppManager::DataSave();
+        // What the screens keep of the account in memory goes too.
+        for (const std::function<void()>& hook : AppManager::AccountSwitched())
+          if (hook) hook();
         LoadTitleScene();
       }
       break;

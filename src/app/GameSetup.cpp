@@ -4,6 +4,8 @@
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
+#include "services/NotificationTicker.h"
+#include "services/PushNotifications.h"
 
 namespace hl {
 
@@ -23,6 +25,8 @@ void SetUpGame() {
   }
   // The application manager is the first object of the game: it loads the save record.
   AppManager::Instance();
+  PushNotifications::Init();
+  NotificationTicker::Instance();
 }
 
 }  // namespace hl

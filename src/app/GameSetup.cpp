@@ -1,12 +1,12 @@
 #include "app/GameSetup.h"
 
 #include "core/AppManager.h"
-#include "ui/AlertView.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
 #include "services/NotificationTicker.h"
 #include "services/PushNotifications.h"
+#include "ui/AlertView.h"
 
 namespace hl {
 
@@ -24,7 +24,6 @@ void SetUpGame() {
       MypageViewController::mypageData = MypageData{};
     });
   }
-  // The application manager is the first object of the game: it loads the save record.
   // A save that fails is told once, over whatever screen is up (the alert outlives a scene change).
   static bool saveFailureHooked = false;
   if (!saveFailureHooked) {
@@ -38,6 +37,7 @@ void SetUpGame() {
       }
     });
   }
+  // The application manager is the first object of the game: it loads the save record.
   AppManager::Instance();
   PushNotifications::Init();
   NotificationTicker::Instance();

@@ -382,8 +382,11 @@ void GameServer::AddPlayerRoutes() {
   Api("api/resource/list.json", Access::kPlayer,
       [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
 
-  Api("api/mypage/init.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
+  Api("api/mypage/init.json", Access::kPlayer, [this](Call& call) {
+    Json home = stories_.Mypage(call.player, call.now);
+    home["errand_slots"] = ErrandSlots(call);
+    return home;
+  });
 }
 
 void GameServer::AddStoryRoutes() {
@@ -408,8 +411,8 @@ void GameServer::AddStoryRoutes() {
                      Json::array({ProductJson(TicketProduct(call.player))}));
   });
 
-  Api("api/shop/buy.json", Access::kPlayer, [](Call& call) {
-    if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
+  Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
+    if (call.Text("product_id") != kTicketProductId) return BuyErrandSlot(call);
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -463,14 +466,6 @@ void GameServer::AddOtherRoutes() {
   Api("api/lesson/fever.json", Access::kPlayer,
       [fever](Call&) { return Json{{"fever", fever()}}; });
   Api("api/shop/lesson_recast.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
-  Api("api/shop/errand_slots.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
-
-  Api("api/errand/slots.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
-  Api("api/errand/list.json", Access::kPlayer,
-      [](Call&) { return Json{{"errands", Json::array()}}; });
-  Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
-  Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
 
   Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
     Json shops = Json::array(

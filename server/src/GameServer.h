@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "WebPages.h"
 
 namespace hlserver {
+
+class ErrandService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -58,6 +61,10 @@ class GameServer {
   // are in AddOtherRoutes.
   void AddLessonRoutes();
   void AddErrandRoutes();
+  // "api/shop/buy.json" for an errand slot.
+  Json BuyErrandSlot(Call& call);
+  // The errand slots of the home record and the errand answers.
+  Json ErrandSlots(Call& call);
   void AddShopRoutes();
   void AddExchangeRoutes();
   void AddAlbumRoutes();
@@ -80,6 +87,7 @@ class GameServer {
   StoryService stories_;
   ContentStore content_;
   WebPages pages_;
+  std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
   FaultControl faults_;
   httplib::Server http_;
   std::mutex mutex_;  // requests touch the database one at a time

@@ -25,8 +25,9 @@ void GameServer::AddErrandRoutes() {
 
   // The errand answers are home records: the player and the slots change with them.
   auto home = [this](Call& call, Json bonuses) {
+    Json slots = errands_->Slots(call.player, call.now);  // first: the player may change
     Json data = stories_.Mypage(call.player, call.now);
-    data["errand_slots"] = errands_->Slots(call.player, call.now);
+    data["errand_slots"] = std::move(slots);
     data["bonuses"] = std::move(bonuses);
     return data;
   };

@@ -383,8 +383,9 @@ void GameServer::AddPlayerRoutes() {
       [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
 
   Api("api/mypage/init.json", Access::kPlayer, [this](Call& call) {
+    Json slots = ErrandSlots(call);  // first: it may credit the welcome errand tickets
     Json home = stories_.Mypage(call.player, call.now);
-    home["errand_slots"] = ErrandSlots(call);
+    home["errand_slots"] = std::move(slots);
     return home;
   });
 }

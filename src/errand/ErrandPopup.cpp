@@ -58,9 +58,7 @@ void ErrandPopup::SendParamData(const ErrandSlotData& data) {
   bool freeSlot = false;
   for (const ErrandSlotData& slot : MypageViewController::mypageData.errand_slots.details)
     freeSlot = freeSlot || (!slot.is_lock && !slot.status.is_running);
-  PopupManager* popups = PopupManager::Instance();
-  if (freeSlot && !(popups && popups->IsOpen(ErrandListPopup::kName)))
-    PopupParts::AddCloseButton(row, "errand_listButton", "OnListButtonClicked");
+  if (freeSlot) PopupParts::AddCloseButton(row, "errand_listButton", "OnListButtonClicked");
   PopupParts::AddOKButton(row, "common_yes", "OnOKButtonClicked");
   UiSprites::LoadInto(this, backImage, slotData.status.errand.background_filename);
   PopupParts::SetKey(finishTitleLabel, "errandFinish_info1");
@@ -68,7 +66,7 @@ void ErrandPopup::SendParamData(const ErrandSlotData& data) {
   if (slotData.status.is_finish) {
     PopupParts::SetKey(titleText, "errandFinish_title");
     if (finishImage) finishImage->SetActive(true);
-    if (animeTimeLabel) animeTimeLabel->node()->SetActive(false);
+    HideCountdown();
     return;
   }
   if (finishImage) finishImage->SetActive(false);
@@ -96,12 +94,19 @@ void ErrandPopup::ShowFinished() {
   PopupParts::SetKey(titleText, "errandFinish_title");
   if (animeChara)
     for (int i = animeChara->ChildCount() - 1; i >= 0; --i) animeChara->Child(i)->Destroy();
-  if (animeTimeLabel) animeTimeLabel->node()->SetActive(false);
+  HideCountdown();
   slotData.status.is_finish = true;
   if (!finishImage) return;
   finishImage->SetActive(true);
   finishImage->localScale = {0.6f, 0.6f};
   Tweens::Scale(finishImage, {1, 1}, 0.35f)->SetEase(Ease::OutBack);
+}
+
+void ErrandPopup::HideCountdown() {
+  // The label with its backdrop; the label itself stays, so the countdown no longer runs.
+  if (!animeTimeLabel) return;
+  Node* back = animeTimeLabel->node()->Parent();
+  (back && back != node() ? back : animeTimeLabel->node())->SetActive(false);
 }
 
 void ErrandPopup::OnOKButtonClicked() {

@@ -43,6 +43,7 @@ class ErrandPopup : public PopupBase, public PopupData<ErrandSlotData> {
 
  private:
   void ShowFinished();
+  void HideCountdown();
 };
 
 }  // namespace hl

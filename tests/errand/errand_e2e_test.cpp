@@ -19,13 +19,12 @@ class ErrandE2ETest : public TitleE2ETest {
     ASSERT_EQ(server.Control("POST", "_player", body.dump()), 200) << body.dump();
   }
   // The demo story with the errand button open from the start (the real one opens it after the
-  // prologue), its scripts where they are.
+  // prologue), beside a copy of its scripts.
   std::string OpenStoryTable() {
     fs::path source = fs::path(HL_SOURCE_DIR) / "server" / "content";
     json table = ReadJson(source / "story.json");
     table["home"]["locks"]["errand"] = json::array();
-    for (json& paragraph : table["paragraphs"])
-      paragraph["script"] = (source / paragraph["script"].get<std::string>()).string();
+    fs::copy(source / "scripts", fs::path(dir) / "scripts", fs::copy_options::recursive);
     fs::path file = fs::path(dir) / "story.json";
     std::ofstream(file) << table.dump(1);
     return file.string();

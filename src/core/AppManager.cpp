@@ -86,6 +86,7 @@ void AppManager::Init() {
   const std::string& folder = Platform::PersistentDataPath();
   SAVEDATA_PATH = folder + "/savedata.bytes";
   SAVE_FILE_PATH = folder + "/DownloadResource";
+  SaveFile::RemoveStaleTemporaries(SAVEDATA_PATH);
   saveData = DataLoad();
   InitLocalResource();
 }

@@ -38,6 +38,7 @@ import backgrounds as B  # noqa: E402
 import characters as C  # noqa: E402
 import cutins as X  # noqa: E402
 import errands as E  # noqa: E402
+import lesson as L  # noqa: E402
 
 STORY_TABLE = os.path.join(SOURCE_ROOT, "server", "content", "story.json")
 BG = (1920, 1080)
@@ -118,6 +119,7 @@ def catalogue():
     add("home", "chara_home.png", (800, 1040), X.chara_home, None, "home character: Yuzuki, a bust")
     add("home", "thumb_epilogue.png", (480, 270), X.thumb_epilogue, None, "lock thumbnail of the epilogue chapter")
     E.add_pictures(add)
+    L.add_pictures(add)
     return pics
 
 

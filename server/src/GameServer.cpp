@@ -384,8 +384,12 @@ void GameServer::AddPlayerRoutes() {
   Api("api/resource/list.json", Access::kPlayer,
       [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
 
-  Api("api/mypage/init.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
+  Api("api/mypage/init.json", Access::kPlayer, [this](Call& call) {
+    Json slots = ErrandSlots(call);  // first: it may credit the welcome errand tickets
+    Json home = stories_.Mypage(call.player, call.now);
+    home["errand_slots"] = std::move(slots);
+    return home;
+  });
 }
 
 void GameServer::AddStoryRoutes() {
@@ -412,7 +416,7 @@ void GameServer::AddStoryRoutes() {
 
   Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
     if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
-    if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
+    if (call.Text("product_id") != kTicketProductId) return BuyErrandSlot(call);
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -438,19 +442,9 @@ void GameServer::AddStoryRoutes() {
 void GameServer::AddOtherRoutes() {
   // The rest of the catalogue answers valid records with nothing in them yet, and refuses
   // actions on things that do not exist, so every screen has a partner to talk to.
-  auto empty_shop = [] { return ShopsJson("", "", false, Json::array()); };
   auto refuse = [](const char* message) {
     return [message](Call&) -> Json { throw ApiError(message); };
   };
-
-  Api("api/shop/errand_slots.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
-
-  Api("api/errand/slots.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
-  Api("api/errand/list.json", Access::kPlayer,
-      [](Call&) { return Json{{"errands", Json::array()}}; });
-  Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
-  Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
 
   Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
     Json shops = Json::array(

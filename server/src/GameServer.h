@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@
 #include "WebPages.h"
 
 namespace hlserver {
+
+class ErrandService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -59,6 +62,10 @@ class GameServer {
   // are in AddOtherRoutes.
   void AddLessonRoutes();
   void AddErrandRoutes();
+  // "api/shop/buy.json" for an errand slot.
+  Json BuyErrandSlot(Call& call);
+  // The errand slots of the home record and the errand answers.
+  Json ErrandSlots(Call& call);
   void AddShopRoutes();
   void AddExchangeRoutes();
   void AddAlbumRoutes();
@@ -83,6 +90,7 @@ class GameServer {
   LessonService lessons_;
   ContentStore content_;
   WebPages pages_;
+  std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
   FaultControl faults_;
   httplib::Server http_;
   std::mutex mutex_;  // requests touch the database one at a time

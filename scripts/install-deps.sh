@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config make git
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -653,6 +653,14 @@ void GameServer::AddControlRoutes() {
       }
       values[i] = it->get<int64_t>();
     }
+    // They apply in this order: offset, set, advance; the move is checked against what it moves.
+    if (values[2]) {
+      bool stopped = values[1] || (!values[0] && clock_.Stopped());
+      int64_t moved = values[1] ? *values[1] : stopped ? clock_.Now() : values[0] ? *values[0] : clock_.Offset();
+      if (!Clock::InRange(moved + *values[2])) {
+        return json_reply(response, Json{{"error", "the clock would leave its range"}}, 400);
+      }
+    }
     if ((values[0] && !clock_.SetOffset(*values[0])) || (values[1] && !clock_.Stop(*values[1])) ||
         (values[2] && !clock_.Advance(*values[2]))) {
       return json_reply(response, Json{{"error", "the clock would leave its range"}}, 400);

@@ -185,15 +185,19 @@ TEST_F(RequestLimitsTest, TheClockRefusesTimesOutOfItsRange) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body.dump());
-    json before = json::parse(server_.Client().Get("/_clock")->body);
+    // What a refusal must leave as it was (a running clock's "now" moves on by itself).
+    auto state = [this] {
+      json clock = json::parse(server_.Client().Get("/_clock")->body);
+      if (!clock["stopped"].get<bool>()) clock.erase("now");
+      return clock;
+    };
+    json before = state();
     auto result = server_.Client().Post("/_clock", c.body.dump(), "application/json");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, c.accepted ? 200 : 400) << result->body;
     if (!c.accepted) {
       EXPECT_NE(json::parse(result->body).value("error", ""), "");
-      if (!c.body.contains("set")) {
-        EXPECT_EQ(json::parse(server_.Client().Get("/_clock")->body), before) << "a refusal changes nothing";
-      }
+      EXPECT_EQ(state(), before) << "a refusal changes nothing";
     }
   }
   // Many moves within range never add up past it.

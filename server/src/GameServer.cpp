@@ -398,6 +398,7 @@ void GameServer::AddRoutes() {
   AddExchangeRoutes();
   AddAlbumRoutes();
   AddAchievementRoutes();
+  AddPushRoutes();
   AddContentRoutes();
   if (options_.faults) AddControlRoutes();
 }

@@ -58,7 +58,9 @@ class GameServer {
   using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
   // Routes with a request body: the body, chunked or not, is read up to kBodyMax and a longer
-  // one is refused; a URL-encoded body's fields join the request's params.
+  // one is refused; a URL-encoded body's fields join the request's params. Every POST and DELETE
+  // route goes through these (or Api): one added with http_.Post directly gets 411 for a chunked
+  // body, since the web library would read that whole.
   void Post(const std::string& pattern, RawHandler handler);
   void Delete(const std::string& pattern, RawHandler handler);
   httplib::Server::HandlerWithContentReader Bounded(const std::string& method,

@@ -100,15 +100,15 @@ const Text::Fit& Text::CurrentFit() const {
   return fit_;
 }
 
-int Text::FittedFontSize() const { return CurrentFit().fontSize; }
+int Text::FittedFontSize() const { return bestFit ? CurrentFit().fontSize : style.fontSize; }
 
-const std::string& Text::DrawnText() const { return CurrentFit().drawn; }
+const std::string& Text::DrawnText() const { return bestFit ? CurrentFit().drawn : text; }
 
 Vec2 Text::DrawnSize() const {
-  const Fit& fit = CurrentFit();
   TextStyle drawn = style;
-  drawn.fontSize = fit.fontSize;
-  return InkSize(fit.drawn, drawn, fit.box.x);
+  drawn.fontSize = FittedFontSize();
+  const Node* n = node();
+  return InkSize(DrawnText(), drawn, n ? n->LocalRect().w : 0);
 }
 
 bool Text::Overflows() const {
@@ -129,10 +129,9 @@ void Text::Draw(DrawList& list) {
   cmd.kind = DrawCommand::Kind::Text;
   cmd.dst = t.Apply(n->LocalRect());
   cmd.clip = list.currentClip;
-  const Fit& fit = CurrentFit();
-  cmd.text = fit.drawn;
+  cmd.text = DrawnText();
   cmd.style = style;
-  cmd.style.fontSize = fit.fontSize;
+  cmd.style.fontSize = FittedFontSize();
   cmd.style.color = c;
   cmd.style.outlineColor.a *= DrawState::Alpha();
   // Glyphs follow the node's scale so popups that grow in also grow their texts.

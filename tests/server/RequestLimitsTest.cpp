@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "support/ServerProcess.h"
@@ -97,6 +98,16 @@ RawAnswer SendRaw(int port, const std::string& head, size_t body_size, bool chun
   return answer;
 }
 
+// The most memory a process has held (VmHWM), in bytes; 0 when unknown.
+size_t PeakMemory(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
 class RequestLimitsTest : public ::testing::Test {
  protected:
   void SetUp() override { account_ = NewAccount(api_); }
@@ -134,6 +145,18 @@ TEST_F(RequestLimitsTest, BodiesPastTheLimitAreRefusedWithoutBeingReadWhole) {
     // Refused early: what the server took is the limit plus what the sockets' buffers hold.
     EXPECT_LT(answer.sent, kBodyMax + (size_t{32} << 20));
   }
+  // Four at once, as a client could: the server's memory stays far below what they send.
+  std::vector<std::future<RawAnswer>> parallel;
+  for (int i = 0; i < 4; ++i) {
+    parallel.push_back(std::async(std::launch::async, [this] {
+      return SendRaw(server_.port(), Head("/api/story/end.json", "Transfer-Encoding: chunked\r\n"), size_t{256} << 20,
+                     true);
+    }));
+  }
+  for (auto& answer : parallel) EXPECT_EQ(answer.get().status, 413);
+  size_t peak = PeakMemory(server_.pid());
+  EXPECT_GT(peak, 0u);
+  EXPECT_LT(peak, size_t{200} << 20) << "bytes at the server's peak";
   // The refusal of an API route is an envelope the game can show.
   RawAnswer end = SendRaw(server_.port(), Head("/api/story/end.json", "Transfer-Encoding: chunked\r\n"),
                           kBodyMax, true);

@@ -7,16 +7,18 @@
 #include <sstream>
 
 #include "ApiError.h"
+#include "LogText.h"
 #include "Records.h"
 
 namespace hlserver {
 
 namespace {
 
-constexpr size_t kMaxFlags = 500;
-constexpr size_t kMaxFlagKey = 100;
-constexpr size_t kMaxFlagValue = 1000;
-constexpr size_t kMaxChoices = 500;
+constexpr size_t kMaxFlags = EndReportLimits::kFlags;
+constexpr size_t kMaxFlagKey = EndReportLimits::kFlagKey;
+constexpr size_t kMaxFlagValue = EndReportLimits::kFlagValue;
+constexpr size_t kMaxChoices = EndReportLimits::kChoices;
+constexpr size_t kMaxChoiceCode = EndReportLimits::kChoiceCode;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 bool ParseWhole(const std::string& text, int& out) {
@@ -102,7 +104,7 @@ Json ParseChoices(const std::string& text) {
     auto code = item.find("code");
     auto num = item.find("num");
     if (code == item.end() || !code->is_string() || num == item.end() ||
-        !num->is_number_integer() || code->get<std::string>().size() > kMaxFlagKey) {
+        !num->is_number_integer() || code->get<std::string>().size() > kMaxChoiceCode) {
       throw ApiError("The story report is not valid.");
     }
     list.push_back(Json{{"code", code->get<std::string>()}, {"num", num->get<int>()}});
@@ -436,7 +438,7 @@ int StoryService::ChooseNext(const Paragraph& paragraph, const Json& flags, cons
     // A writer's slip worth seeing; the other rules still choose a story.
     if (!known) {
       std::fprintf(stderr, "heartline-server: paragraph %d has no rule for goto \"%s\"\n",
-                   paragraph.paragraph_id, goto_label.c_str());
+                   paragraph.paragraph_id, LogText(goto_label).c_str());
     }
   }
   for (const NextRule& rule : paragraph.next) {
@@ -468,7 +470,7 @@ Json StoryService::End(Player& player, const EndReport& report, int64_t now) {
   Json flags = report.flags ? ParseFlags(*report.flags) : StoredList(player.flags, "flags");
   Json reported = report.choice ? ParseChoices(*report.choice) : Json::array();
   std::string goto_label = report.goto_label.value_or("");
-  if (goto_label.size() > 200) throw ApiError("The story report is not valid.");
+  if (goto_label.size() > EndReportLimits::kGotoLabel) throw ApiError("The story report is not valid.");
 
   Json history = StoredList(player.choices, "choice");
   for (const Json& pick : reported) {

@@ -408,8 +408,8 @@ void GameServer::AddStoryRoutes() {
                      Json::array({ProductJson(TicketProduct(call.player))}));
   });
 
-  Api("api/shop/buy.json", Access::kPlayer, [](Call& call) {
-    if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
+  Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
+    if (call.Text("product_id") != kTicketProductId) return BuyContent(call);
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -472,18 +472,6 @@ void GameServer::AddOtherRoutes() {
   Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
   Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
 
-  Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
-    Json shops = Json::array(
-        {Json{{"id", "item"}, {"title", "Items"}, {"is_currency", false},
-              {"products", Json::array({ProductJson(TicketProduct(call.player))})}},
-         Json{{"id", "currency"}, {"title", "Rubies"}, {"is_currency", true},
-              {"products", Json::array()}}});
-    return Json{{"shops", shops}, {"is_purchase", false}};
-  });
-  Api("api/payment/buy.json", Access::kPlayer, refuse("This item is not on sale."));
-  Api("api/payment/callback.json", Access::kPlayer, refuse("Unknown purchase."));
-  Api("api/payment/restore.json", Access::kPlayer,
-      [](Call& call) { return PlayerJson(call.player); });
 
   Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
     return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},

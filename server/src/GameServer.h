@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,6 +23,8 @@
 #include "WebPages.h"
 
 namespace hlserver {
+
+class ShopService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -59,6 +62,8 @@ class GameServer {
   void AddLessonRoutes();
   void AddErrandRoutes();
   void AddShopRoutes();
+  // "api/shop/buy.json" for the shop's own items (everything but tickets).
+  Json BuyContent(Call& call);
   void AddExchangeRoutes();
   void AddAlbumRoutes();
   void AddAchievementRoutes();
@@ -80,6 +85,7 @@ class GameServer {
   StoryService stories_;
   ContentStore content_;
   WebPages pages_;
+  std::shared_ptr<ShopService> shop_;  // made by AddShopRoutes
   FaultControl faults_;
   httplib::Server http_;
   std::mutex mutex_;  // requests touch the database one at a time

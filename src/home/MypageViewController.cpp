@@ -22,6 +22,7 @@
 #include "net/WebManager.h"
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
+#include "shop/ShopPopup.h"
 #include "services/WebViewController.h"
 #include "story/EarlyClearBonusManager.h"
 #include "story/FlowchartViewController.h"
@@ -305,15 +306,10 @@ void MypageViewController::Update(float) {
 
 // --- menu ---
 
-void MypageViewController::OnShopButtonClicked() {
-  // The shop opens on its first tab.
-  OpenPopup("Shop");
-}
+void MypageViewController::OnShopButtonClicked() { ShopPopup::Open(0); }
 
-void MypageViewController::OnShopButtonClickedRubies() {
-  // The shop opens on its first tab and switches to the ruby tab itself.
-  OpenPopup("Shop");
-}
+// The ruby counter's "+": the shop switches to its ruby tab once it has its tabs.
+void MypageViewController::OnShopButtonClickedRubies() { ShopPopup::Open(0, true); }
 
 void MypageViewController::OnExchangesButtonClicked() { LoadScene("ExchangesScene"); }
 void MypageViewController::OnAchieveButtonClicked() { LoadScene("AchieveScene"); }

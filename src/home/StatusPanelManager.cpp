@@ -9,15 +9,22 @@
 #include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
+#include "shop/ShopPopup.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
 
 namespace hl {
 
 HL_REGISTER_COMPONENT(StatusPanelManager);
+HL_REGISTER_COMPONENT(StatusPanelStarter);
+
+void StatusPanelStarter::Awake() {
+  if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->Hide();
+}
 
 namespace {
 template <class T>
@@ -76,8 +83,23 @@ void StatusPanelManager::Configure(const nlohmann::json& j) {
   remainingTime = RefTo<Text>(root, j, "remainingTime");
 }
 
+bool StatusPanelManager::ShownOn(const std::string& sceneName) {
+  // The feature screens; title, download, home (its own counters) and the scenario show none.
+  static const char* const kScenes[] = {"FlowchartScene", "LessonScene", "ExchangesScene", "AlbumScene",
+                                        "AchieveScene"};
+  for (const char* s : kScenes)
+    if (sceneName == s) return true;
+  return false;
+}
+
+StatusPanelManager::Drawn StatusPanelManager::DrawnOf(const PlayerData& p) {
+  return Drawn{p.free_ticket, p.add_ticket, p.fragment, p.gold,
+               static_cast<int64_t>(p.paid_currency) + static_cast<int64_t>(p.free_currency)};
+}
+
 void StatusPanelManager::Awake() {
   CheckInstance();
+  shown_ = node()->Find("gameArea");
   RegisterHandler("OnShopButtonClicked", [this] { OnShopButtonClicked(); });
   RegisterHandler("OnStartStatusLongPress", [this] { OnStartStatusLongPress(); });
   RegisterHandler("OnFinishStatusLongPress", [this] { OnFinishStatusLongPress(); });
@@ -124,6 +146,7 @@ void StatusPanelManager::OnDestroy() {
 
 void StatusPanelManager::UpdatePlayer() {
   const PlayerData& p = Player();
+  drawn_ = DrawnOf(p);
   UiSprites::LoadInto(this, ticketImage, GaugePicture(p.free_ticket));
   if (fragmentLbl) fragmentLbl->text = std::to_string(p.fragment);
   if (ticketLbl) ticketLbl->text = ExtraTicketText(p.add_ticket);
@@ -132,9 +155,25 @@ void StatusPanelManager::UpdatePlayer() {
     currencyLbl->text = std::to_string(static_cast<int64_t>(p.paid_currency) + static_cast<int64_t>(p.free_currency));
 }
 
-void StatusPanelManager::Show() { node()->SetActive(true); }
-void StatusPanelManager::Hide() { node()->SetActive(false); }
-bool StatusPanelManager::IsShown() const { return node()->ActiveSelf(); }
+void StatusPanelManager::Show() { (shown_ ? shown_ : node())->SetActive(true); }
+void StatusPanelManager::Hide() {
+  (shown_ ? shown_ : node())->SetActive(false);
+  OnFinishStatusLongPress();
+}
+bool StatusPanelManager::IsShown() const { return node()->ActiveSelf() && (!shown_ || shown_->ActiveSelf()); }
+
+void StatusPanelManager::FollowScene() {
+  Scene* active = SceneManager::GetActiveScene();
+  std::string name = active ? active->name : "";
+  if (name == scene_) return;
+  scene_ = name;
+  if (ShownOn(name)) {
+    UpdatePlayer();
+    Show();
+  } else {
+    Hide();
+  }
+}
 
 void StatusPanelManager::ShowShopFrame(int frame) {
   shopFrame_ = frame;
@@ -149,6 +188,10 @@ Routine StatusPanelManager::ShopAnimation() {
   co_await WaitSeconds(kShopRestSeconds);
   float timer = 0;
   while (shopButton) {
+    if (!IsShown()) {  // hidden: nothing to animate
+      co_await NextFrame();
+      continue;
+    }
     timer += Engine::Get().DeltaTime();
     if (timer >= kShopFrameSeconds) {
       timer = 0;
@@ -163,8 +206,7 @@ Routine StatusPanelManager::ShopAnimation() {
 // --- controls ---
 
 void StatusPanelManager::OnShopButtonClicked() {
-  // The shop's first tab is its default.
-  if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup("Shop");
+  ShopPopup::Open(0);
 }
 
 void StatusPanelManager::OnStartStatusLongPress() { isUpdateRemainingTime = true; }
@@ -175,6 +217,8 @@ void StatusPanelManager::OnFinishStatusLongPress() {
 }
 
 void StatusPanelManager::Update(float) {
+  FollowScene();
+  if (IsShown() && DrawnOf(Player()) != drawn_) UpdatePlayer();
   if (!isUpdateRemainingTime) return;
   std::string text = RemainingText(Player().recover_time, MypageViewController::NowMilliseconds());
   if (text.empty()) {

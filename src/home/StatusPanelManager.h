@@ -20,6 +20,13 @@ class Node;
 class Text;
 struct PlayerData;
 
+// Placed in the first scene: makes the panel, which from then on follows the screens.
+class StatusPanelStarter : public Behaviour {
+ public:
+  void Awake() override;
+  const char* TypeName() const override { return "StatusPanelStarter"; }
+};
+
 class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanelManager> {
  public:
   static constexpr int kShopFrames = 11;
@@ -47,6 +54,9 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
   // is no time or it has passed.
   static std::string RemainingText(int64_t recoverTime, int64_t nowMilliseconds);
 
+  // The screens the panel is shown over; on every other screen it hides itself.
+  static bool ShownOn(const std::string& sceneName);
+
   void UpdatePlayer();
   void Show();
   void Hide();
@@ -68,6 +78,17 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
  private:
   Routine ShopAnimation();
   void ShowShopFrame(int frame);
+  void FollowScene();
+  // What the labels show now, so a changed player record redraws them (the counters stay live
+  // whoever replaced the record).
+  struct Drawn {
+    int64_t freeTicket = -1, addTicket = 0, fragment = 0, gold = 0, rubies = 0;
+    bool operator==(const Drawn&) const = default;
+  };
+  static Drawn DrawnOf(const PlayerData& p);
+  Drawn drawn_;
+  Node* shown_ = nullptr;  // the visible part (the root stays active to follow the screens)
+  std::string scene_;
   int shopFrame_ = 0;
   bool started_ = false;
 };

@@ -122,7 +122,6 @@ TEST_F(PaymentsTest, ForgedReceiptsCreditNothingAndSaySo) {
   std::string tampered = signedOther["json"].get<std::string>();
   tampered.replace(tampered.find("ruby.60"), 7, "ruby.1150");
   signedOther["json"] = tampered;  // another product under the old signature
-  DesktopStore stranger(::testing::TempDir() + "/shop-other-store", "/nonexistent");
 
   struct Case {
     const char* what;

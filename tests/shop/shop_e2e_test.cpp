@@ -90,7 +90,7 @@ TEST_F(ShopE2ETest, TooFewRubiesLeadToTheRubyTabAndBackToTheTicketCheck) {
   StartServer({"--story", std::string(HL_SOURCE_DIR) + "/tests/e2e/data/story_table/story.json"});
   NewPlayer();
   ASSERT_EQ(Post("/_player", {{"player_id", playerId}, {"free_ticket", 0}, {"add_ticket", 0}, {"free_currency", 50},
-                              {"paid_currency", 0}}),
+                              {"paid_currency", 0}, {"current_paragraph", 52}}),
             200);
   GameRun run = Play("shop_shortage.robot");
   ASSERT_EQ(run.exitCode, 0) << run.FirstFailure() << "\n" << run.errors;
@@ -126,10 +126,11 @@ TEST_F(ShopE2ETest, ServerKilledAroundTheCreditIsCreditedOnceAfterItsRestart) {
   StartServer();
   NewPlayer();
   std::mt19937 random(2512);
+  // Both points once, then one drawn at random.
   const char* kPoints[] = {"before_commit", "after_credit"};
   int paid = 0;
   for (int round = 0; round < 3; ++round) {
-    const char* point = kPoints[random() % 2];
+    const char* point = round < 2 ? kPoints[round] : kPoints[random() % 2];
     std::string what = std::string("round ") + std::to_string(round) + ", " + point;
     ASSERT_EQ(Post("/_payment_faults", {{"point", point}}), 200);
     GameRun interrupted = Play("shop_start.robot");

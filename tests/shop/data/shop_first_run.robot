@@ -66,6 +66,9 @@
 {"dump_tree": "{OUT}/home_after_tree.txt"}
 {"tap": {"handler": "OnFlowChartButtonClicked"}}
 {"wait_scene": "FlowchartScene"}
+{"wait_popup": "TutorialHelp", "timeout": 5, "optional": true}
+{"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true}
+{"wait_no_popup": true}
 {"wait": 1}
 {"screenshot": "{OUT}/flowchart_panel.png"}
 {"dump_tree": "{OUT}/flowchart_tree.txt"}

@@ -372,6 +372,11 @@ HL_REGISTER_COMPONENT(DesktopStoreSheet);
 
 void DesktopStore::State::EnsureSheet() {
   if (sheetNode.get()) return;
+  // One sheet object serves whichever store is current.
+  if (Node* existing = SceneManager::PersistentScene().Find("DesktopStore"); existing && !existing->IsDestroying()) {
+    sheetNode = Ref<Node>(existing);
+    return;
+  }
   std::unique_ptr<Node> node = Layout::Exists("Prefab/Store/PurchaseSheet")
                                    ? Layout::Instantiate("Prefab/Store/PurchaseSheet")
                                    : std::make_unique<Node>("DesktopStore");

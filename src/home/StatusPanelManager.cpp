@@ -22,8 +22,35 @@ namespace hl {
 HL_REGISTER_COMPONENT(StatusPanelManager);
 HL_REGISTER_COMPONENT(StatusPanelStarter);
 
-void StatusPanelStarter::Awake() {
-  if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->Hide();
+namespace {
+// Lives across scene changes and shows the panel on the screens that have it; the panel itself is
+// made the first time one of them is shown.
+class StatusPanelFollower : public Behaviour {
+ public:
+  void Update(float) override {
+    Scene* active = SceneManager::GetActiveScene();
+    std::string name = active ? active->name : "";
+    if (name == scene_) return;
+    scene_ = name;
+    if (StatusPanelManager::ShownOn(name)) {
+      if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->Show();
+    } else if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) {
+      panel->Hide();
+    }
+  }
+  const char* TypeName() const override { return "StatusPanelFollower"; }
+
+ private:
+  std::string scene_;
+};
+}  // namespace
+
+void StatusPanelStarter::Start() {
+  for (auto& root : SceneManager::PersistentScene().Roots())
+    if (root->name == "StatusPanelFollower" && !root->IsDestroying()) return;
+  Node* root = SceneManager::PersistentScene().AddRoot(std::make_unique<Node>("StatusPanelFollower"));
+  SceneManager::DontDestroyOnLoad(root);
+  root->AddComponent<StatusPanelFollower>();
 }
 
 namespace {
@@ -92,17 +119,14 @@ bool StatusPanelManager::ShownOn(const std::string& sceneName) {
   return false;
 }
 
-StatusPanelManager::Drawn StatusPanelManager::DrawnOf(const PlayerData& p) {
-  return Drawn{p.free_ticket, p.add_ticket, p.fragment, p.gold,
-               static_cast<int64_t>(p.paid_currency) + static_cast<int64_t>(p.free_currency)};
-}
-
 void StatusPanelManager::Awake() {
-  CheckInstance();
   shown_ = node()->Find("gameArea");
   RegisterHandler("OnShopButtonClicked", [this] { OnShopButtonClicked(); });
   RegisterHandler("OnStartStatusLongPress", [this] { OnStartStatusLongPress(); });
   RegisterHandler("OnFinishStatusLongPress", [this] { OnFinishStatusLongPress(); });
+  // After the handlers: a second panel (a layout made while one is shown) still answers its own
+  // controls until it is gone.
+  CheckInstance();
 }
 
 void StatusPanelManager::Start() {
@@ -146,7 +170,6 @@ void StatusPanelManager::OnDestroy() {
 
 void StatusPanelManager::UpdatePlayer() {
   const PlayerData& p = Player();
-  drawn_ = DrawnOf(p);
   UiSprites::LoadInto(this, ticketImage, GaugePicture(p.free_ticket));
   if (fragmentLbl) fragmentLbl->text = std::to_string(p.fragment);
   if (ticketLbl) ticketLbl->text = ExtraTicketText(p.add_ticket);
@@ -155,25 +178,16 @@ void StatusPanelManager::UpdatePlayer() {
     currencyLbl->text = std::to_string(static_cast<int64_t>(p.paid_currency) + static_cast<int64_t>(p.free_currency));
 }
 
-void StatusPanelManager::Show() { (shown_ ? shown_ : node())->SetActive(true); }
+void StatusPanelManager::Show() {
+  // Shown again after a while: drawn from the player as it is now.
+  if (started_ && !IsShown()) UpdatePlayer();
+  (shown_ ? shown_ : node())->SetActive(true);
+}
 void StatusPanelManager::Hide() {
   (shown_ ? shown_ : node())->SetActive(false);
   OnFinishStatusLongPress();
 }
 bool StatusPanelManager::IsShown() const { return node()->ActiveSelf() && (!shown_ || shown_->ActiveSelf()); }
-
-void StatusPanelManager::FollowScene() {
-  Scene* active = SceneManager::GetActiveScene();
-  std::string name = active ? active->name : "";
-  if (name == scene_) return;
-  scene_ = name;
-  if (ShownOn(name)) {
-    UpdatePlayer();
-    Show();
-  } else {
-    Hide();
-  }
-}
 
 void StatusPanelManager::ShowShopFrame(int frame) {
   shopFrame_ = frame;
@@ -217,8 +231,6 @@ void StatusPanelManager::OnFinishStatusLongPress() {
 }
 
 void StatusPanelManager::Update(float) {
-  FollowScene();
-  if (IsShown() && DrawnOf(Player()) != drawn_) UpdatePlayer();
   if (!isUpdateRemainingTime) return;
   std::string text = RemainingText(Player().recover_time, MypageViewController::NowMilliseconds());
   if (text.empty()) {

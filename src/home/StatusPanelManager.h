@@ -20,10 +20,11 @@ class Node;
 class Text;
 struct PlayerData;
 
-// Placed in the first scene: makes the panel, which from then on follows the screens.
+// Placed in the first scene: from then on the panel is shown on the screens of ShownOn (drawn from
+// the cached player each time) and hidden on the others.
 class StatusPanelStarter : public Behaviour {
  public:
-  void Awake() override;
+  void Start() override;
   const char* TypeName() const override { return "StatusPanelStarter"; }
 };
 
@@ -78,17 +79,7 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
  private:
   Routine ShopAnimation();
   void ShowShopFrame(int frame);
-  void FollowScene();
-  // What the labels show now, so a changed player record redraws them (the counters stay live
-  // whoever replaced the record).
-  struct Drawn {
-    int64_t freeTicket = -1, addTicket = 0, fragment = 0, gold = 0, rubies = 0;
-    bool operator==(const Drawn&) const = default;
-  };
-  static Drawn DrawnOf(const PlayerData& p);
-  Drawn drawn_;
   Node* shown_ = nullptr;  // the visible part (the root stays active to follow the screens)
-  std::string scene_;
   int shopFrame_ = 0;
   bool started_ = false;
 };

@@ -533,7 +533,11 @@ std::shared_ptr<StoreService>& Installed() {
 }  // namespace
 
 StoreService& StoreService::Get() {
-  if (!Installed()) Installed() = std::make_shared<DesktopStore>();
+  if (!Installed()) {
+    Installed() = std::make_shared<DesktopStore>();
+    // Let go of the key while the crypto library is still there (not at static destruction).
+    Platform::OnQuit().push_back([] { Installed().reset(); });
+  }
   return *Installed();
 }
 

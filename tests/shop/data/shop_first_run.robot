@@ -61,6 +61,12 @@
 {"tap": {"handler": "OnCloseButtonCliked", "index": 1}}
 {"wait_popup": "Shop"}
 {"wait": 0.3}
+{"tap": {"handler": "OnSCTButtonClicked"}}
+{"wait_text": "Payment Services Notice"}
+{"wait": 1}
+{"screenshot": "{OUT}/shop_legal_page.png"}
+{"tap": {"handler": "OnCloseButtonCliked"}}
+{"wait": 0.5}
 {"tap": {"handler": "OnCloseButtonCliked"}}
 {"wait_no_popup": true}
 {"dump_tree": "{OUT}/home_after_tree.txt"}

@@ -9,8 +9,10 @@
 #include "net/ApiPaths.h"
 #include "net/WebManager.h"
 #include "shop/CommonBuyPopup.h"
+#include "home/MypageViewController.h"
 #include "shop/IAPManager.h"
 #include "shop/ShopPopup.h"
+#include "shop/ShortageRubyPopup.h"
 #include "story/StoryScreens.h"
 #include "ui/AlertView.h"
 #include "ui/PopupManager.h"
@@ -105,6 +107,13 @@ void ShopItem::OnBuyButtonClicked() {
                 DidGetPaymentIdData(data);
               }),
               {{"currency_id", shopProduct.id}});
+    return;
+  }
+  const PlayerData& player = MypageViewController::mypageData.player;
+  if (static_cast<int64_t>(player.free_currency) + player.paid_currency < shopProduct.currency_price) {
+    // Too few rubies: say so and lead to the ruby tab instead of a purchase that cannot go through.
+    ShortageRubyPopup::OnCancelCallback = nullptr;
+    if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(ShortageRubyPopup::kName);
     return;
   }
   BuyPopupData data;

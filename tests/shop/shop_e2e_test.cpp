@@ -71,13 +71,15 @@ TEST_F(ShopE2ETest, RubyPlusToTheShopABuyACancelAndAnItemForRubies) {
   json save = ReadJson(out / "end_save.json");
   socialId = save.value("social_id", "");
   json player = Player();
-  EXPECT_EQ(player["paid_currency"], 60) << "one pouch, the cancelled box not";
-  EXPECT_EQ(player["free_currency"], 250) << "the gold pouch took free rubies";
+  // 300 free + a 60 pouch (the cancelled box not) - a 50 gold pouch - a 300 letter set, free first.
+  EXPECT_EQ(player["paid_currency"], 10);
+  EXPECT_EQ(player["free_currency"], 0);
+  EXPECT_EQ(player["gold"], 2000);
   EXPECT_EQ(Credits(), 1u);
   EXPECT_TRUE(StoreTransactions().empty()) << "the purchase was confirmed with the store";
   EXPECT_EQ(ReadJson(out / "cancelled_save.json")["paymentBuyData"].value("payment_id", "x"), "");
-  EXPECT_EQ(TreeText(out / "home_after_tree.txt", "rubyCount"), "310");
-  EXPECT_EQ(TreeText(out / "flowchart_tree.txt", "RubyLabel"), "310") << "the status panel on the flowchart";
+  EXPECT_EQ(TreeText(out / "home_after_tree.txt", "rubyCount"), "10");
+  EXPECT_EQ(TreeText(out / "flowchart_tree.txt", "RubyLabel"), "10") << "the status panel on the flowchart";
   json events = Get("/_attribution")["events"];
   ASSERT_EQ(events.size(), 1u) << events.dump();
   EXPECT_EQ(events[0]["values"], json::parse(R"([["af_currency","JPY"],["af_revenue","120"],["af_quantity","1"],)"

@@ -52,6 +52,20 @@
 {"wait_text": "310"}
 {"tap": {"handler": "OnChangeTabButtonClicked:0"}}
 {"wait_text": "Tea Party Set"}
+{"tap": {"handler": "OnBuyButtonClicked", "index": 2}}
+{"wait_popup": "CommonBuy"}
+{"tap": {"handler": "OnOKButtonCliked"}}
+{"wait_text": "Purchase Complete"}
+{"tap": {"handler": "OnOKButtonCliked"}}
+{"wait_text": "Sold out"}
+{"tap": {"handler": "OnBuyButtonClicked", "index": 1}}
+{"wait_popup": "ShortageRuby"}
+{"wait": 0.3}
+{"screenshot": "{OUT}/shop_shortage_inside.png"}
+{"tap": {"handler": "OnOKButtonCliked"}}
+{"wait_text": "¥120"}
+{"tap": {"handler": "OnChangeTabButtonClicked:0"}}
+{"wait_text": "Tea Party Set"}
 {"wait": 0.3}
 {"screenshot": "{OUT}/shop_sets.png"}
 {"tap": {"handler": "OnLockItemClicked"}}

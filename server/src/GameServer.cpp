@@ -473,7 +473,6 @@ void GameServer::AddOtherRoutes() {
   Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
   Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
 
-
   Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
     return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},
                                  {"talk_list", ""}}},

@@ -13,6 +13,7 @@
 #include "ContentStore.h"
 #include "Database.h"
 #include "FaultControl.h"
+#include "LessonService.h"
 #include "Json.h"
 #include "Options.h"
 #include "Player.h"
@@ -84,6 +85,7 @@ class GameServer {
   PlayerStats stats_;
   StoryTable story_;
   StoryService stories_;
+  LessonService lessons_;
   ContentStore content_;
   WebPages pages_;
   std::shared_ptr<ShopService> shop_;  // made by AddShopRoutes

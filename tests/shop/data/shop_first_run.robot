@@ -45,7 +45,7 @@
 {"wait_popup": "CommonBuy"}
 {"wait_text": "360"}
 {"tap": {"handler": "OnOKButtonCliked"}}
-{"wait_text": "Purchase Complete"}
+{"wait_text": "Bought for"}
 {"wait": 0.3}
 {"screenshot": "{OUT}/shop_item_bought.png"}
 {"tap": {"handler": "OnOKButtonCliked"}}
@@ -55,7 +55,7 @@
 {"tap": {"handler": "OnBuyButtonClicked", "index": 2}}
 {"wait_popup": "CommonBuy"}
 {"tap": {"handler": "OnOKButtonCliked"}}
-{"wait_text": "Purchase Complete"}
+{"wait_text": "Bought for"}
 {"tap": {"handler": "OnOKButtonCliked"}}
 {"wait_text": "Sold out"}
 {"tap": {"handler": "OnBuyButtonClicked", "index": 1}}

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "ApiError.h"
+#include "ErrandService.h"
 #include "LogText.h"
 #include "Records.h"
 #include "TextRules.h"
@@ -485,7 +486,10 @@ void GameServer::AddStoryRoutes() {
 
   Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
     if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
-    if (call.Text("product_id") != kTicketProductId) return BuyErrandSlot(call);
+    if (call.Text("product_id") != kTicketProductId) {
+      if (errands_->IsSlotProduct(call.Text("product_id"))) return BuyErrandSlot(call);
+      return BuyContent(call);
+    }
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -515,18 +519,6 @@ void GameServer::AddOtherRoutes() {
     return [message](Call&) -> Json { throw ApiError(message); };
   };
 
-  Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
-    Json shops = Json::array(
-        {Json{{"id", "item"}, {"title", "Items"}, {"is_currency", false},
-              {"products", Json::array({ProductJson(TicketProduct(call.player))})}},
-         Json{{"id", "currency"}, {"title", "Rubies"}, {"is_currency", true},
-              {"products", Json::array()}}});
-    return Json{{"shops", shops}, {"is_purchase", false}};
-  });
-  Api("api/payment/buy.json", Access::kPlayer, refuse("This item is not on sale."));
-  Api("api/payment/callback.json", Access::kPlayer, refuse("Unknown purchase."));
-  Api("api/payment/restore.json", Access::kPlayer,
-      [](Call& call) { return PlayerJson(call.player); });
 
   Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
     return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},

@@ -29,6 +29,7 @@
 namespace hlserver {
 
 class ErrandService;
+class ShopService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -85,6 +86,8 @@ class GameServer {
   // The errand slots of the home record and the errand answers.
   Json ErrandSlots(Call& call);
   void AddShopRoutes();
+  // "api/shop/buy.json" for the shop's own items (everything but tickets).
+  Json BuyContent(Call& call);
   void AddExchangeRoutes();
   void AddAlbumRoutes();
   void AddAchievementRoutes();
@@ -109,6 +112,7 @@ class GameServer {
   ContentStore content_;
   WebPages pages_;
   std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
+  std::shared_ptr<ShopService> shop_;  // made by AddShopRoutes
   FaultControl faults_;
   httplib::Server http_;
   std::map<std::string, std::vector<std::regex>> bounded_routes_;  // by method

@@ -25,6 +25,7 @@
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
 #include "services/WebViewController.h"
+#include "shop/ShopPopup.h"
 #include "story/EarlyClearBonusManager.h"
 #include "story/FlowchartViewController.h"
 #include "ui/LoadingManager.h"
@@ -311,15 +312,10 @@ void MypageViewController::Update(float) {
 
 // --- menu ---
 
-void MypageViewController::OnShopButtonClicked() {
-  // The shop opens on its first tab.
-  OpenPopup("Shop");
-}
+void MypageViewController::OnShopButtonClicked() { ShopPopup::Open(0); }
 
-void MypageViewController::OnShopButtonClickedRubies() {
-  // The shop opens on its first tab and switches to the ruby tab itself.
-  OpenPopup("Shop");
-}
+// The ruby counter's "+": the shop switches to its ruby tab once it has its tabs.
+void MypageViewController::OnShopButtonClickedRubies() { ShopPopup::Open(0, true); }
 
 void MypageViewController::OnExchangesButtonClicked() { LoadScene("ExchangesScene"); }
 void MypageViewController::OnAchieveButtonClicked() { LoadScene("AchieveScene"); }

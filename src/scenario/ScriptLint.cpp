@@ -402,16 +402,22 @@ class Linter {
   // after it), so a block is closed by a filler line there, usually a label.
   bool Filler(size_t index) const { return index > 0 && lines_[index - 1].text == O::SelectEndCommand; }
 
-  // Where reading can come from elsewhere: a label, a branch end, the line a branch end resumes at.
+  // A label something jumps to (a choice block's branch labels count when there is such a block).
+  bool Used(const std::string& name) const {
+    return jumpedTo_.contains(name) || (branchBlocks_ && name.starts_with(O::SelectLabelCommand));
+  }
+
+  // Where reading can come from elsewhere: a used label, a branch end, the line a branch end resumes at.
   bool Entry(size_t index) const {
     const std::string& text = lines_[index].text;
-    if (IsLabelLine(text) || ClassifyLine(text) == LineKind::SelectEndLabel) return true;
+    if (IsLabelLine(text)) return Used(text.substr(N::LabelCommand.size()));
+    if (ClassifyLine(text) == LineKind::SelectEndLabel) return true;
     return index > 1 && lines_[index - 2].text == O::SelectEndCommand;
   }
 
   void CheckFlow() {
-    std::map<std::string, bool> jumpedTo;  // label name -> something jumps to it
-    bool branchBlocks = false;
+    std::map<std::string, bool>& jumpedTo = jumpedTo_;
+    bool& branchBlocks = branchBlocks_;
     for (const SourceLine& line : lines_) {
       ScriptRow row = SplitFields(line.text);
       const std::string word = CommandWord(line.text);
@@ -424,8 +430,7 @@ class Linter {
       const SourceLine& line = lines_[i];
       if (!IsLabelLine(line.text) || Filler(i)) continue;
       std::string name = line.text.substr(N::LabelCommand.size());
-      if (name.empty() || jumpedTo.contains(name) || labels_.at(name) != line.number) continue;
-      if (branchBlocks && name.starts_with(O::SelectLabelCommand)) continue;
+      if (name.empty() || Used(name) || labels_.at(name) != line.number) continue;
       Note(line.number, "label " + Quote(line.text) + " is never jumped to");
     }
     for (size_t i = 0; i < lines_.size(); ++i) {
@@ -446,6 +451,9 @@ class Linter {
   }
 
   void Note(int line, std::string text) { findings_.push_back({line, std::move(text), FindingSeverity::Note}); }
+
+  std::map<std::string, bool> jumpedTo_;  // label name -> something jumps to it
+  bool branchBlocks_ = false;             // a "%select" block is present
 
   std::vector<SourceLine> lines_;
   std::map<std::string, int> labels_;  // name -> first line

@@ -55,9 +55,11 @@ TEST(ScriptFlowLint, EachScriptPrintsItsFindings) {
        "@select,q\n@selectadd,A,a\n@selectadd,B,b\n@selectend\n*a\nA\n@goto,z\n*b\nB\n*z\nend\n", ""},
       {"a duplicate label is its own warning, not a second note", "@goto,a\n*a\n*a\n",
        "s:3: warning: duplicate label \"*a\" (first on line 2; jumps always reach the first)\n"},
-      {"an unused label ends a dead region, and is noted",
+      {"a label nothing jumps to leads nothing back",
        "@goto,b\n*orphan\nonly by falling in\n@goto,b\n*b\n",
-       "s:2: note: label \"*orphan\" is never jumped to\n"},
+       "s:2: note: label \"*orphan\" is never jumped to\n"
+       "s:2: warning: never reached: line 1 always jumps away and nothing leads here (nor to the lines after, up "
+       "to line 4)\n"},
   };
   for (const FlowCase& c : cases) EXPECT_EQ(Printed(c.script), c.findings) << c.name;
 }

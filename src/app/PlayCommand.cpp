@@ -61,7 +61,9 @@ const char* kPlayUsage =
     "  --coverage FILE|FOLDER...\n"
     "                      read each script under every combination of picks (or each --pick list\n"
     "                      given; --max-runs N, default 500) and print FILE:LINE: note: never run\n"
-    "                      for every line no reading reached, and a summary line per file\n"
+    "                      for every line no reading reached, and a summary line per file;\n"
+    "                      with --chain the scripts are read as one story in the order given, each\n"
+    "                      starting with the flags of every way the one before can end\n"
     "                      (exit code 1 when lines never ran)\n"
     "\n"
     "exit codes: 0 the scenario reached its end report, 2 bad arguments or files, 3 out of time\n";

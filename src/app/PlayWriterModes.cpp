@@ -75,9 +75,12 @@ bool IsWatchRun(int argc, char** argv) { return HasArgument(argc, argv, "--watch
 
 // --- coverage ---
 
+constexpr size_t kMaxChainedFlagSets = 64;
+
 int RunPlayCoverage(int argc, char** argv) {
   CoverageSettings settings;
   std::vector<std::string> targets;
+  bool chain = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](std::string& out) {
@@ -87,6 +90,10 @@ int RunPlayCoverage(int argc, char** argv) {
     };
     std::string v;
     if (a == "--coverage") continue;
+    if (a == "--chain") {
+      chain = true;
+      continue;
+    }
     if (a == "--pick") {
       std::vector<int> picks;
       if (!value(v) || !ParsePickList(v, picks)) return Fail("--pick wants 1-based numbers separated by commas");
@@ -120,7 +127,7 @@ int RunPlayCoverage(int argc, char** argv) {
         if (jsonfield::ReadValue(e, block)) settings.choicesDatas.push_back(std::move(block));
       }
     } else if (a.starts_with("-") && a.size() > 1) {
-      return Fail("--coverage takes --pick, --flags, --choices, --max-runs and --max-seconds, not " + a);
+      return Fail("--coverage takes --chain, --pick, --flags, --choices, --max-runs and --max-seconds, not " + a);
     } else {
       targets.push_back(a);
     }
@@ -153,6 +160,12 @@ int RunPlayCoverage(int argc, char** argv) {
       continue;
     }
     ScriptCoverage c = CoverScript(text, settings);
+    if (chain) {
+      // The next script starts with the flags of every way this one can end, as the next story of
+      // a chapter would (a few dozen at most: beyond that, the first ones).
+      settings.startFlagSets = c.endFlagSets;
+      if (settings.startFlagSets.size() > kMaxChainedFlagSets) settings.startFlagSets.resize(kMaxChainedFlagSets);
+    }
     for (int line : c.neverRun) std::printf("%s:%d: note: never run\n", file.c_str(), line);
     std::printf("%s: %d of %d lines run in %d reading(s)", file.c_str(), c.LinesRun(), c.linesThatCanRun, c.runs);
     if (c.runLimitReached) std::printf(", more combinations of picks left untried (--max-runs)");

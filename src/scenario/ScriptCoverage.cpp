@@ -43,6 +43,7 @@ struct RunResult {
   std::vector<int> picks;   // the pick made at each block, 1-based
   std::vector<int> counts;  // the buttons each block showed
   bool finished = false;
+  std::vector<ScenarioFlagData> flags;  // as the reading left them
 };
 
 // A "@select" block's own lines are read by the block's scan, not one by one: opening the block
@@ -57,11 +58,11 @@ void MarkSelectBlock(const std::vector<std::string>& lines, int at, std::vector<
 }
 
 RunResult RunOnce(const std::string& script, const std::vector<int>& prefix, const CoverageSettings& s,
-                  std::vector<char>& run) {
+                  const std::vector<ScenarioFlagData>& startFlags, std::vector<char>& run) {
   CoverageScreen screen;
   SaveData saveData;
   saveData.is_text_show_at_once = true;
-  std::vector<ScenarioFlagData> flags = s.flags;
+  std::vector<ScenarioFlagData> flags = startFlags;
   PlayerData player;
   ScenarioInterpreter* self = nullptr;
   auto interp = std::make_unique<ScenarioInterpreter>(ScenarioContext{
@@ -107,6 +108,7 @@ RunResult RunOnce(const std::string& script, const std::vector<int>& prefix, con
     interp->Update(kFrame);
   }
   result.finished = screen.finished;
+  result.flags = std::move(flags);
   return result;
 }
 
@@ -125,26 +127,34 @@ ScriptCoverage CoverScript(std::string_view scriptText, const CoverageSettings& 
   std::vector<char> run;
   ScriptCoverage out;
 
-  auto runOne = [&](const std::vector<int>& picks) {
-    RunResult r = RunOnce(script, picks, settings, run);
-    ++out.runs;
-    if (!r.finished) ++out.outOfTime;
-    return r;
-  };
-  if (!settings.pickLists.empty()) {
-    for (const auto& picks : settings.pickLists) runOne(picks);
-  } else {
-    // Depth first over the tree of picks: a run takes its given prefix, then the first button at
+  std::vector<std::vector<ScenarioFlagData>> starts = settings.startFlagSets;
+  if (starts.empty()) starts.push_back(settings.flags);
+  for (const auto& startFlags : starts) {
+    auto runOne = [&](const std::vector<int>& picks) {
+      RunResult r = RunOnce(script, picks, settings, startFlags, run);
+      ++out.runs;
+      if (!r.finished) ++out.outOfTime;
+      if (std::find(out.endFlagSets.begin(), out.endFlagSets.end(), r.flags) == out.endFlagSets.end())
+        out.endFlagSets.push_back(r.flags);
+      return r;
+    };
+    if (!settings.pickLists.empty()) {
+      for (const auto& picks : settings.pickLists) runOne(picks);
+      continue;
+    }
+    // Depth first over the tree of picks: a reading takes its given prefix, then the first button at
     // every later block; each later block's other buttons become new prefixes.
     std::vector<std::vector<int>> todo{{}};
+    int runsHere = 0;
     while (!todo.empty()) {
-      if (out.runs >= settings.maxRuns) {
+      if (runsHere >= settings.maxRuns) {
         out.runLimitReached = true;
         break;
       }
       std::vector<int> prefix = std::move(todo.back());
       todo.pop_back();
       RunResult r = runOne(prefix);
+      ++runsHere;
       const size_t limit = std::min(r.picks.size(), static_cast<size_t>(settings.maxBranchedChoices));
       for (size_t k = limit; k-- > prefix.size();) {
         for (int alt = r.counts[k]; alt >= 2; --alt) {

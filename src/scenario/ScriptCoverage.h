@@ -20,6 +20,8 @@ struct CoverageSettings {
   int maxBranchedChoices = 32;     // choice blocks per run whose other buttons are tried too
   double maxSeconds = 600;         // game time of one run
   std::vector<ScenarioFlagData> flags{};
+  // When not empty: the flags every reading starts with, each set explored in turn (`flags` unused).
+  std::vector<std::vector<ScenarioFlagData>> startFlagSets{};
   std::vector<ScenarioChoicesData> choicesDatas{};
 };
 
@@ -29,6 +31,8 @@ struct ScriptCoverage {
   int outOfTime = 0;              // runs that passed maxSeconds before the end
   int linesThatCanRun = 0;
   std::vector<int> neverRun;      // 1-based source lines, ascending
+  // The distinct flag lists the readings ended with, in the order first met.
+  std::vector<std::vector<ScenarioFlagData>> endFlagSets;
   int LinesRun() const { return linesThatCanRun - static_cast<int>(neverRun.size()); }
 };
 

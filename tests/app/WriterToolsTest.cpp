@@ -102,16 +102,22 @@ TEST_F(WriterTools, CoveragePrintsTheLinesNeverRunAndASummaryPerFile) {
   r = RunCommand(Binary() + " play --coverage '" + a + "' --flags '" + flags + "'");
   EXPECT_EQ(r.code, 0);
   EXPECT_EQ(r.out, a + ": 13 of 13 lines run in 2 reading(s)\n");
+  // Read as a story: the flag the first script sets opens the line of the second.
+  std::string setter = Write("0-set.txt", "@select,q\n@selectadd,Yes,y\n@selectadd,No,n\n@selectend\n*y\n@set,f,1\n*n\nz\n");
+  r = RunCommand(Binary() + " play --coverage --chain '" + setter + "' '" + a + "'");
+  EXPECT_EQ(r.code, 0) << r.out;
+  EXPECT_EQ(r.out, setter + ": 8 of 8 lines run in 2 reading(s)\n" + a + ": 13 of 13 lines run in 4 reading(s)\n" +
+                       "total: 21 of 21 lines run in 2 scripts\n");
   EXPECT_EQ(RunCommand(Binary() + " play --coverage 2>/dev/null").code, 2);
   EXPECT_EQ(RunCommand(Binary() + " play --coverage '" + a + "' --max-runs 0 2>/dev/null").code, 2);
   EXPECT_EQ(RunCommand(Binary() + " play --coverage '" + (dir / "none.txt").string() + "' 2>/dev/null").code, 2);
 }
 
-// The demo story the development server ships: every line some reading reaches, apart from the
-// lines that only flags from earlier stories open (printed for the record).
+// The demo story the development server ships, read as one story: what no reading reaches is
+// printed for the record (only a second reading of the story reaches it).
 TEST_F(WriterTools, CoverageOfTheDemoStory) {
   const std::string scripts = (fs::path(HL_SOURCE_DIR) / "server/content/scripts").string();
-  CommandRun r = RunCommand(Binary() + " play --coverage '" + scripts + "'");
+  CommandRun r = RunCommand(Binary() + " play --coverage --chain '" + scripts + "'");
   ASSERT_NE(r.code, 2) << r.out;
   std::printf("%s", r.out.c_str());
   EXPECT_NE(r.out.find("total: "), std::string::npos) << r.out;

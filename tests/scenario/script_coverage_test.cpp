@@ -77,5 +77,17 @@ TEST(ScriptCoverage, FlagsGivenOpenTheirLines) {
   EXPECT_EQ(got.LinesRun(), 2);
 }
 
+// A story read in order: the next script starts with every way the one before can end.
+TEST(ScriptCoverage, EndFlagsOfOneScriptStartTheNext) {
+  const char* first = "@select,q\n@selectadd,Warm,w\n@selectadd,Cold,c\n@selectend\n*w\n@set,warm,1\n*c\nend\n";
+  ScriptCoverage one = CoverScript(first, {});
+  ASSERT_EQ(one.endFlagSets.size(), 2u);  // {warm=1} and {}
+  const char* second = "@if,warm,1,equal\n@goto,w\nonly when cold\n@goto,z\n*w\nonly when warm\n*z\nz\n";
+  EXPECT_EQ(CoverScript(second, {}).neverRun, (std::vector<int>{5, 6}));
+  ScriptCoverage chained = CoverScript(second, {.startFlagSets = one.endFlagSets});
+  EXPECT_TRUE(chained.neverRun.empty());
+  EXPECT_EQ(chained.runs, 2);
+}
+
 }  // namespace
 }  // namespace hl

@@ -83,7 +83,7 @@ TEST(ScriptCoverage, EndFlagsOfOneScriptStartTheNext) {
   ScriptCoverage one = CoverScript(first, {});
   ASSERT_EQ(one.endFlagSets.size(), 2u);  // {warm=1} and {}
   const char* second = "@if,warm,1,equal\n@goto,w\nonly when cold\n@goto,z\n*w\nonly when warm\n*z\nz\n";
-  EXPECT_EQ(CoverScript(second, {}).neverRun, (std::vector<int>{5, 6}));
+  EXPECT_EQ(CoverScript(second, {}).neverRun, (std::vector<int>{2, 5, 6}));  // the jump only warm takes, too
   ScriptCoverage chained = CoverScript(second, {.startFlagSets = one.endFlagSets});
   EXPECT_TRUE(chained.neverRun.empty());
   EXPECT_EQ(chained.runs, 2);

@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/GameSetup.h"
 #include "app/PlaySkipAhead.h"
+#include "app/PlayWriterModes.h"
 #include "core/AppManager.h"
 #include "core/JsonFields.h"
 #include "engine/Engine.h"
@@ -53,6 +54,17 @@ const char* kPlayUsage =
     "  --screenshot-every-page DIR\n"
     "                      save a picture of each page, once it is fully shown, as DIR/page-0001.png ...\n"
     "  --times             add the game time in seconds to every trace line as \"t\"\n"
+    "\n"
+    "For writers:\n"
+    "  --watch             play, then play again each time the script is saved; each reading is\n"
+    "                      framed by {\"event\":\"watch\",\"run\":N} and {\"event\":\"watch_done\",...}\n"
+    "  --coverage FILE|FOLDER...\n"
+    "                      read each script under every combination of picks (or each --pick list\n"
+    "                      given; --max-runs N, default 500) and print FILE:LINE: note: never run\n"
+    "                      for every line no reading reached, and a summary line per file;\n"
+    "                      with --chain the scripts are read as one story in the order given, each\n"
+    "                      starting with the flags of every way the one before can end\n"
+    "                      (exit code 1 when lines never ran)\n"
     "\n"
     "exit codes: 0 the scenario reached its end report, 2 bad arguments or files, 3 out of time\n";
 
@@ -238,6 +250,8 @@ int LoadInputs(const PlayOptions& o) {
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
+  if (IsCoverageRun(argc, argv)) return RunPlayCoverage(argc, argv);
+  if (IsWatchRun(argc, argv)) return RunPlayWatch(argc, argv);
   PlayOptions o;
   if (int code = ParseArguments(argc, argv, o); code >= 0) return code;
   if (int code = LoadInputs(o); code >= 0) return code;

@@ -208,6 +208,7 @@ void ScenarioInterpreter::ReadAction() {
 ScenarioInterpreter::Flow ScenarioInterpreter::RunLine(int b) {
   const std::string& line = scriptData[b];
   const int next = b + 1;
+  if (context_.lineRun) context_.lineRun(b);
   switch (ClassifyLine(line)) {
     case LineKind::Command: {
       ScriptRow row = SplitFields(line);

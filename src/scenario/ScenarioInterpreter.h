@@ -31,6 +31,7 @@ struct ScenarioContext {
   bool isDataSave = true;                       // false: view mode, nothing saved or reported
   std::function<const PlayerData&()> cachedPlayer{};  // the cached player record, for its names
   ScenarioTrace* trace = nullptr;               // optional
+  std::function<void(int line)> lineRun{};      // optional: each kept line's index as it runs
 };
 
 class ScenarioInterpreter {

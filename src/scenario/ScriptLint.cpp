@@ -54,6 +54,7 @@ class Linter {
     CollectLabels();
     for (size_t i = 0; i < lines_.size(); ++i) CheckLine(i);
     if (openSelect_) Warn(*openSelect_, "choice block has no @selectend");
+    CheckFlow();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
     return std::move(findings_);
@@ -360,6 +361,100 @@ class Linter {
          "branch end without a " + Quote(O::SelectEndCommand) + " line after it (reading just goes on)");
   }
 
+  // --- flow: labels nothing jumps to, lines nothing reaches ---
+
+  static std::string CommandWord(const std::string& text) {
+    if (ClassifyLine(text) != LineKind::Command) return {};
+    return std::string(BeforeFirst(std::string_view(text).substr(N::ActionCommand.size()), ','));
+  }
+
+  // A condition decides only the one line after it, so a jump right after "@if", "@elseif" or
+  // "@else" may not be taken.
+  bool Conditional(size_t index) const {
+    if (index == 0) return false;
+    const std::string word = CommandWord(lines_[index - 1].text);
+    return word == N::IfStartCommand || word == N::IfElseIfCommand || word == N::IfElseCommand;
+  }
+
+  // Reading never goes on to the line after this one: a jump that always lands somewhere, a branch
+  // end, the end of the scenario.
+  bool AlwaysLeaves(size_t index) const {
+    const std::string& text = lines_[index].text;
+    if (ClassifyLine(text) == LineKind::SelectEndLabel) return !Conditional(index);
+    const std::string word = CommandWord(text);
+    if (word == N::EndNovelCommand) return !Conditional(index);
+    if (word != N::GotoCommand) return false;
+    ScriptRow row = SplitFields(text);
+    if (row.size() < 2 || row[1].empty()) return false;
+    // A jump to a missing label reads on (the reader passes it over), except towards another story.
+    if (!labels_.contains(row[1]) && !row[1].starts_with(N::StartLabelPrefix)) return false;
+    return !Conditional(index);
+  }
+
+  // Lines that do nothing when read: their being passed over is no loss.
+  static bool Inert(const std::string& text) {
+    if (text == O::SelectEndCommand) return true;
+    const std::string word = CommandWord(text);
+    return word == N::IfEndCommand || word == N::EndNovelCommand;
+  }
+
+  // The line right after a "%cm,0" is passed over by every branch end (reading resumes at the one
+  // after it), so a block is closed by a filler line there, usually a label.
+  bool Filler(size_t index) const { return index > 0 && lines_[index - 1].text == O::SelectEndCommand; }
+
+  // A label something jumps to (a choice block's branch labels count when there is such a block).
+  bool Used(const std::string& name) const {
+    return jumpedTo_.contains(name) || (branchBlocks_ && name.starts_with(O::SelectLabelCommand));
+  }
+
+  // Where reading can come from elsewhere: a used label, a branch end, the line a branch end resumes at.
+  bool Entry(size_t index) const {
+    const std::string& text = lines_[index].text;
+    if (IsLabelLine(text)) return Used(text.substr(N::LabelCommand.size()));
+    if (ClassifyLine(text) == LineKind::SelectEndLabel) return true;
+    return index > 1 && lines_[index - 2].text == O::SelectEndCommand;
+  }
+
+  void CheckFlow() {
+    std::map<std::string, bool>& jumpedTo = jumpedTo_;
+    bool& branchBlocks = branchBlocks_;
+    for (const SourceLine& line : lines_) {
+      ScriptRow row = SplitFields(line.text);
+      const std::string word = CommandWord(line.text);
+      if (word == N::GotoCommand && row.size() >= 2) jumpedTo[row[1]] = true;
+      if (word == N::SelectAddCommand && row.size() >= 3) jumpedTo[row[2]] = true;
+      if (ClassifyLine(line.text) == LineKind::Other && row[0] == "%" + std::string(O::SelectStartCommand))
+        branchBlocks = true;
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const SourceLine& line = lines_[i];
+      if (!IsLabelLine(line.text) || Filler(i)) continue;
+      std::string name = line.text.substr(N::LabelCommand.size());
+      if (name.empty() || Used(name) || labels_.at(name) != line.number) continue;
+      Note(line.number, "label " + Quote(line.text) + " is never jumped to");
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!AlwaysLeaves(i)) continue;
+      size_t last = i + 1;
+      while (last < lines_.size() && !Entry(last)) ++last;
+      size_t first = i + 1;
+      while (first < last && (Inert(lines_[first].text) || Filler(first))) ++first;
+      if (first >= last) continue;
+      const int to = lines_[last - 1].number;
+      Warn(lines_[first].number, "never reached: line " + std::to_string(lines_[i].number) +
+                                     " always jumps away and nothing leads here" +
+                                     (to == lines_[first].number ? std::string()
+                                                                 : " (nor to the lines after, up to line " +
+                                                                       std::to_string(to) + ")"));
+      i = last - 1;
+    }
+  }
+
+  void Note(int line, std::string text) { findings_.push_back({line, std::move(text), FindingSeverity::Note}); }
+
+  std::map<std::string, bool> jumpedTo_;  // label name -> something jumps to it
+  bool branchBlocks_ = false;             // a "%select" block is present
+
   std::vector<SourceLine> lines_;
   std::map<std::string, int> labels_;  // name -> first line
   std::optional<int> openSelect_;     // line of the open "@select"
@@ -370,8 +465,18 @@ class Linter {
 
 std::vector<ScriptFinding> LintScript(std::string_view scriptText) { return Linter(scriptText).Run(); }
 
+const char* SeverityName(FindingSeverity severity) {
+  return severity == FindingSeverity::Note ? "note" : "warning";
+}
+
+std::vector<KeptSourceLine> KeptScriptLines(std::string_view scriptText) {
+  std::vector<KeptSourceLine> out;
+  for (SourceLine& line : KeptLines(scriptText)) out.push_back({line.number, std::move(line.text)});
+  return out;
+}
+
 std::string FormatFinding(const std::string& file, const ScriptFinding& finding) {
-  return file + ":" + std::to_string(finding.line) + ": warning: " + finding.text;
+  return file + ":" + std::to_string(finding.line) + ": " + SeverityName(finding.severity) + ": " + finding.text;
 }
 
 }  // namespace hl

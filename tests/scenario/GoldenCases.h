@@ -134,6 +134,11 @@ inline const std::vector<GoldenCase>& GoldenCases() {
       {"a block with nothing visible goes on to the next block's choices, numbered on under its code",
        "@select,q1\n@if,1,2,equal\n@selectadd,A,a\n@selectend\n@select,q2\n@selectadd,B,b\n@selectend\n*a\nA\n@end\n*b\nB",
        {Buttons(R"("B")"), Pick(1, 2, "B"), Page("", "B"), End("", Choice("q1", 2))}},
+      {"eight visible choices: every one has a button, the last far down a scrolling list",
+       "@select,q\n@selectadd,A,a\n@selectadd,B,a\n@selectadd,C,a\n@selectadd,D,a\n@selectadd,E,a\n@selectadd,F,a\n"
+       "@selectadd,G,a\n@selectadd,H,h\n@selectend\n*a\nA\n@end\n*h\nH",
+       {Buttons(R"("A","B","C","D","E","F","G","H")"), Pick(8, 8, "H"), Page("", "H"), End("", Choice("q", 8))},
+       "8"},
       {"a chosen label that does not exist reads on after the block",
        "@select,q\n@selectadd,A,nowhere\n@selectend\nafter",
        {Buttons(R"("A")"), Pick(1, 1, "A"), Page("", "after"), End("", Choice("q", 1))}},

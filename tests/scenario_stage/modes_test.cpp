@@ -514,7 +514,9 @@ TEST_F(ModesTest, TheNextPageIconFollowsTheTextWindow) {
 
 TEST_F(ModesTest, ABackgroundReadWhileSkippingPlaysNoFadeOnceSkipHasStopped) {
   AddPicture("park.jpg", 64, 36);
-  Open("One.\n$park,fadein,1000\n@select,q\n@selectadd,A,a\n@selectadd,B,a\n@selectend\n*a\nA.\n");
+  // The routine of the second line looks at the stage on a later frame (the picture of a new one
+  // may come later still), when the reading has reached the choice.
+  Open("$park\nOne.\n$park,fadein,1000\n@select,q\n@selectadd,A,a\n@selectadd,B,a\n@selectend\n*a\nA.\n");
   vc->OnSelectMenuSkip();
   ASSERT_GE(SecondsUntil([&] { return !vc->ChoiceButtons().empty(); }, 2), 0);
   EXPECT_EQ(reader->autoSpeed, 0);  // the choice stopped skip

@@ -15,8 +15,10 @@ namespace {
 const char* kLintUsage =
     "usage: heartline lint SCRIPT...\n"
     "Checks scenario scripts and prints one line per finding: FILE:LINE: warning: TEXT\n"
-    "(unknown commands, missing fields, numbers that do not parse, jumps to missing labels,\n"
-    "duplicate labels, choice blocks without their end or their branch labels).\n"
+    "(unknown commands, missing fields, numbers that do not parse or are too large for a time,\n"
+    "jumps to missing labels, duplicate labels, choice blocks without their end or their branch\n"
+    "labels, blocks with more choices than fit without scrolling, a zoom without a value, loops\n"
+    "with no stop, and a text window shown again with a page from before a background change).\n"
     "\n"
     "exit codes: 0 no finding, 1 findings, 2 bad arguments or a file that cannot be read\n";
 

@@ -12,6 +12,7 @@
 #include "ContentStore.h"
 #include "Database.h"
 #include "FaultControl.h"
+#include "LessonService.h"
 #include "Json.h"
 #include "Options.h"
 #include "Player.h"
@@ -79,6 +80,7 @@ class GameServer {
   PlayerStats stats_;
   StoryTable story_;
   StoryService stories_;
+  LessonService lessons_;
   ContentStore content_;
   WebPages pages_;
   FaultControl faults_;

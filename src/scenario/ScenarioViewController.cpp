@@ -102,7 +102,11 @@ void ScenarioViewController::Start() {
   reader_ = std::make_unique<ScenarioInterpreter>(ScenarioContext{
       .screen = this,
       .saveData = &AppManager::saveData,
-      .dataSave = [] { AppManager::DataSave(); },
+      // While the scenario races ahead (skip, auto, jump) saves are coalesced to a few a second.
+      .dataSave = [this] {
+        if (reader_ && (reader_->autoSpeed != 0 || reader_->jumpScenario)) AppManager::DataSaveSoon();
+        else AppManager::DataSave();
+      },
       .flagDatas = &flagDatas,
       .choicesDatas = &choicesDatas,
       .isDataSave = isDataSave,
@@ -174,6 +178,7 @@ bool ScenarioViewController::IsSkipOffered() const { return !ScenarioLifecycle::
 void ScenarioViewController::Update(float dt) {
   HandleKeys();
   if (reader_) reader_->Update(dt);
+  AppManager::FlushDataSaveIfDue();
   if (skipNoticeLeft_ > 0) {
     skipNoticeLeft_ -= dt;
     if (skipNoticeLeft_ <= 0) SetShown(skipNotice, false);
@@ -187,6 +192,7 @@ void ScenarioViewController::ShowSkipUnavailable() {
 }
 
 void ScenarioViewController::OnDestroy() {
+  AppManager::FlushDataSave();  // leaving the screen keeps every page read
   if (auto* app = AppManager::InstanceIfExists()) app->DestroySprite(this);
   reader_.reset();
   modeUIs.clear();

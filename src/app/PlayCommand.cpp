@@ -85,11 +85,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   return true;
 }
 
-// Scripts written in a desktop editor may start with a byte-order mark; it is not part of the script.
-void StripBom(std::string& text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-}
-
 bool ParsePicks(const std::string& list, std::vector<int>& out) {
   std::stringstream ss(list);
   std::string item;
@@ -219,7 +214,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
 int LoadInputs(const PlayOptions& o) {
   std::string script;
   if (!ReadWholeFile(o.script, script)) return Fail("cannot read the script " + o.script);
-  StripBom(script);
+  // A leading byte-order mark is dropped by the script reader, as in the game.
   ScenarioViewController::scriptText = std::move(script);
   ScenarioViewController::flagDatas.clear();
   ScenarioViewController::choicesDatas.clear();
@@ -369,6 +364,8 @@ int RunPlayCommand(int argc, char** argv) {
           pressedIndex = std::min(pick, static_cast<int>(buttons.size())) - 1;
           pressedBlock = screen->ChoiceBlocksShown();
         }
+        // A choice far down a long list is scrolled into view first, as a player would.
+        screen->ScrollChoiceIntoView(pressedIndex);
         TapNode(buttons[pressedIndex]->node());
       } else {
         if (!modeReads && reader->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);

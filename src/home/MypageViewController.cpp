@@ -9,6 +9,7 @@
 #include "core/AppManager.h"
 #include "core/DateTime.h"
 #include "core/ExtensionDateTime.h"
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/ui/Image.h"
@@ -28,6 +29,7 @@
 #include "shop/ShopPopup.h"
 #include "story/EarlyClearBonusManager.h"
 #include "story/FlowchartViewController.h"
+#include "ui/EscapeKey.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -289,6 +291,7 @@ void MypageViewController::UpdatePlayer() {
 // --- the countdown ---
 
 void MypageViewController::Update(float) {
+  if (EventSystem::GetKeyDown(Key::Escape)) EscapeKey::CloseTopmostOrAskToQuit();
   // The cached record may be an old one from an earlier visit: count down only once this screen's
   // own record is there, so a stale time sends no extra request and draws nothing early.
   if (!recordArrived_) return;

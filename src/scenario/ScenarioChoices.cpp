@@ -39,6 +39,7 @@ ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int 
   scan.block.code = code;
   const ScenarioChoicesData* previous = FindBlock(choicesDatas, code);
   bool gate = true;
+  int firstEnd = -1;  // the block's own "@selectend"
   for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
     const std::string& text = scriptData[i];
     if (!text.starts_with(ActionCommand)) continue;
@@ -62,14 +63,18 @@ ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int 
     } else if (word == IfElseCommand) {
       gate = false;
     } else if (word == SelectEndCommand) {
-      // The block ends here even when nothing in it is visible: scanning on would pull the choices of
-      // the next block into this one under this block's code.
-      scan.endLine = i;
-      scan.continueLine = i + 1;
-      return scan;
+      if (!scan.visible.empty()) {
+        scan.endLine = i;
+        scan.continueLine = i + 1;
+        return scan;
+      }
+      // Nothing visible yet: the scan goes on into the following lines, so a later block's choices are
+      // offered under this block's code and numbered on from its choices (the server counts the same
+      // way). Should the script end with nothing visible, reading goes on after this block.
+      if (firstEnd < 0) firstEnd = i;
     }
   }
-  scan.continueLine = line + 1;
+  scan.continueLine = firstEnd >= 0 ? firstEnd + 1 : line + 1;
   return scan;
 }
 
@@ -81,13 +86,19 @@ ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData,
   const std::string opener = std::string(Const::Novel_Other::ActionCommand) +
                              std::string(Const::Novel_Other::SelectStartCommand);
   bool gate = true;  // never set back: a hidden choice hides every later one
+  int firstEnd = -1;  // the block's own "%cm,0"
   for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
     const std::string& text = scriptData[i];
     if (text == Const::Novel_Other::SelectEndCommand) {
-      scan.endLine = i;
-      // The same place a finished branch goes on at: the line after "%cm,0" is passed over.
-      scan.continueLine = i + 2;
-      return scan;
+      if (!scan.visible.empty()) {
+        scan.endLine = i;
+        // The same place a finished branch goes on at: the line after "%cm,0" is passed over.
+        scan.continueLine = i + 2;
+        return scan;
+      }
+      // As in the main vocabulary, the scan goes on to a later block with visible choices.
+      if (firstEnd < 0) firstEnd = i;
+      continue;
     }
     if (!text.starts_with(opener)) continue;
     ScriptRow row = SplitFields(text);
@@ -102,7 +113,7 @@ ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData,
       AddChoice(scan, std::move(choice));
     }
   }
-  scan.continueLine = line + 1;
+  scan.continueLine = firstEnd >= 0 ? firstEnd + 2 : line + 1;
   return scan;
 }
 

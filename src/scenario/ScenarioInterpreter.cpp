@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "scenario/Const.h"
 #include "scenario/ScenarioChoices.h"
@@ -128,11 +129,17 @@ std::string ScenarioInterpreter::ReplaceName(const std::string& text) const {
 void ScenarioInterpreter::ReadScriptFile(std::string& scriptText) {
   ScriptReadResult read = hl::ReadScriptFile(scriptText);
   scriptData = std::move(read.scriptData);
+  sourceLines_ = std::move(read.sourceLines);
   selectionInScenario = read.selectionInScenario;
   labels_.clear();
   const std::string_view label = Const::Novel::LabelCommand;
   for (int i = 0; i < static_cast<int>(scriptData.size()); ++i)
     if (scriptData[i].starts_with(label)) labels_.try_emplace(scriptData[i].substr(label.size()), i);
+}
+
+int ScenarioInterpreter::SourceLine(int line) const {
+  if (line >= 0 && line < static_cast<int>(sourceLines_.size())) return sourceLines_[line];
+  return line + 1;
 }
 
 int ScenarioInterpreter::FindLabel(const std::string& label) const {
@@ -181,6 +188,10 @@ void ScenarioInterpreter::ReadAction() {
     // A successful jump reads on from the label as a fresh read would, without nesting calls, so a
     // script that jumps many times before its next stop cannot exhaust the stack.
     if (++jumps > kMaxJumpsPerRead) {
+      std::fprintf(stderr,
+                   "heartline: warning: script line %d: reading jumped %ld times without stopping at a page, a "
+                   "pause or a choice (a loop with no stop); the scenario ends here\n",
+                   SourceLine(b), kMaxJumpsPerRead);
       FinishScenario();
       stopped = true;
       break;
@@ -331,6 +342,7 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunCommand(std::string_view word,
   if (word == N::TextCommand) {
     if (row.size() < 2) return {};
     if (row[1] == N::DeleteWord) {
+      windowTouched_ = true;
       ChangeNovelMode(-1);
       DeleteMessageText();
       if (row.size() >= 3) {
@@ -339,6 +351,8 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunCommand(std::string_view word,
       }
       return {};
     }
+    // A page written as a command is passed over while jumping, like a message line.
+    if (jumpScenario) return {};
     if (this->TextCommand(row[1])) return {FlowKind::StopAtNext};
     return {};
   }
@@ -478,6 +492,7 @@ bool ScenarioInterpreter::TextCommand(const std::string& text) {
   ReplaceAll(message, Const::Novel::EndCommand, "");
   ReplaceAll(message, Const::Novel::NewLineCommand, "\n");
   if (message.empty()) {
+    windowTouched_ = true;
     DeleteMessageText();
     return false;
   }
@@ -485,10 +500,28 @@ bool ScenarioInterpreter::TextCommand(const std::string& text) {
   return true;
 }
 
+void ScenarioInterpreter::RestorePageUnderChoice(const std::vector<BacklogData>& backlog) {
+  if (!IsChoiceBlockOpen() || windowTouched_) return;
+  auto page = std::find_if(backlog.rbegin(), backlog.rend(), [](const BacklogData& e) { return !e.isSelect; });
+  if (page == backlog.rend()) return;
+  // The page as it stood when the block was first shown: whole, with its speaker, and not logged again.
+  std::string message = page->message;
+  ReplaceAll(message, Const::Novel::EndCommand, "");
+  ReplaceAll(message, Const::Novel::NewLineCommand, "\n");
+  if (message.empty()) return;
+  if (delTextTime < 0) ChangeNovelMode(novelMode);
+  currentName = page->name;
+  SetNameText(ReplaceName(page->name));
+  currentMessage = message;
+  typing_.label = ReplaceName(message);
+  screen_.SetMessageLabel(novelMode, typing_.label);
+}
+
 void ScenarioInterpreter::SetMessageText(const std::string& message) {
   if (!message.empty() && delTextTime < 0) ChangeNovelMode(novelMode);
   if (!screen_.HasTextPanel(novelMode)) return;
   if (message.empty()) return;
+  windowTouched_ = true;
   currentMessage = message;
   showingText = ReplaceName(message);
   textSkip = autoSpeed == 2;

@@ -66,6 +66,10 @@ class ScenarioInterpreter {
   std::string ReplaceName(const std::string& text) const;
 
   bool IsChoiceBlockOpen() const { return currentChoices.has_value(); }
+  // A resumed scenario that stops at a choice before showing any page: the last page of the saved
+  // backlog goes back into the text window under the buttons, as when the block was first shown
+  // (unless the lines read since then cleared or wrote the window themselves).
+  void RestorePageUnderChoice(const std::vector<BacklogData>& backlog);
   const std::vector<ScenarioChoiceData>& VisibleChoices() const { return visibleChoices_; }
   bool IsTyping() const { return typing_.running; }
   bool IsNextIconShown() const { return icon_.running; }
@@ -81,8 +85,11 @@ class ScenarioInterpreter {
   // The line where reading goes on after the open block when its chosen label does not exist.
   int ChoiceContinueLine() const { return choiceContinueLine_; }
 
-  // Reading stops when one read passes more jumps than this without stopping: the script loops.
+  // Reading stops when one read passes more jumps than this without stopping: the script loops. A
+  // warning naming the script line goes to the standard error.
   static constexpr long kMaxJumpsPerRead = 100000;
+  // The 1-based line of the source text that kept line `line` came from.
+  int SourceLine(int line) const;
 
   // --- reading state, as the screen controller's members ---
   std::vector<std::string> scriptData;
@@ -166,9 +173,11 @@ class ScenarioInterpreter {
   std::vector<ScenarioFlagData>* flags_;
   const std::vector<ScenarioChoicesData>* choicesDatas_;
   std::unordered_map<std::string, int> labels_;  // label name -> first line "*" + name
+  std::vector<int> sourceLines_;                 // kept line -> 1-based source line
   std::vector<ScenarioChoiceData> visibleChoices_;
   int choiceContinueLine_ = -1;
   std::string displayedName_;
+  bool windowTouched_ = false;  // a page was written or the window cleared since reading started
 
   // A routine first steps on the frame after the one it was started in. Taps and other calls from
   // outside Update belong to the coming frame, whose Update has not run yet.

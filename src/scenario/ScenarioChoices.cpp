@@ -33,14 +33,15 @@ void AddChoice(ChoiceBlockScan& scan, ScenarioChoiceData choice) {
 
 ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int line, const std::string& code,
                                 const std::vector<ScenarioChoicesData>& choicesDatas,
-                                const std::vector<ScenarioFlagData>& flags) {
+                                const std::vector<ScenarioFlagData>& flags, int lastEnd) {
   using namespace Const::Novel;
   ChoiceBlockScan scan;
   scan.block.code = code;
   const ScenarioChoicesData* previous = FindBlock(choicesDatas, code);
   bool gate = true;
   int firstEnd = -1;  // the block's own "@selectend"
-  for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
+  const int stop = std::min(static_cast<int>(scriptData.size()) - 1, lastEnd);
+  for (int i = std::max(line, 0); i <= stop; ++i) {
     const std::string& text = scriptData[i];
     if (!text.starts_with(ActionCommand)) continue;
     ScriptRow row = SplitFields(text);
@@ -79,7 +80,7 @@ ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int 
 }
 
 ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData, int line, const std::string& code,
-                                     const std::vector<ScenarioChoicesData>& choicesDatas) {
+                                     const std::vector<ScenarioChoicesData>& choicesDatas, int lastEnd) {
   ChoiceBlockScan scan;
   scan.block.code = code;
   const ScenarioChoicesData* previous = FindBlock(choicesDatas, code);
@@ -87,7 +88,8 @@ ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData,
                              std::string(Const::Novel_Other::SelectStartCommand);
   bool gate = true;  // never set back: a hidden choice hides every later one
   int firstEnd = -1;  // the block's own "%cm,0"
-  for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
+  const int stop = std::min(static_cast<int>(scriptData.size()) - 1, lastEnd);
+  for (int i = std::max(line, 0); i <= stop; ++i) {
     const std::string& text = scriptData[i];
     if (text == Const::Novel_Other::SelectEndCommand) {
       if (!scan.visible.empty()) {

@@ -135,6 +135,25 @@ void ScenarioInterpreter::ReadScriptFile(std::string& scriptText) {
   const std::string_view label = Const::Novel::LabelCommand;
   for (int i = 0; i < static_cast<int>(scriptData.size()); ++i)
     if (scriptData[i].starts_with(label)) labels_.try_emplace(scriptData[i].substr(label.size()), i);
+  IndexBlockEnds();
+}
+
+void ScenarioInterpreter::IndexBlockEnds() {
+  // Once per script: a block or branch without its end line would otherwise scan the rest of the
+  // script each time it is read, which grows with the square of a long script's length.
+  const int n = static_cast<int>(scriptData.size());
+  indexedLines_ = scriptData.size();
+  lastSelectEnd_ = lastOtherEnd_ = -1;
+  nextOtherEnd_.assign(static_cast<size_t>(n) + 1, -1);
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string& text = scriptData[i];
+    const bool otherEnd = text == Const::Novel_Other::SelectEndCommand;
+    nextOtherEnd_[i] = otherEnd ? i : nextOtherEnd_[i + 1];
+    if (otherEnd && lastOtherEnd_ < 0) lastOtherEnd_ = i;
+    if (lastSelectEnd_ < 0 && text.starts_with(Const::Novel::ActionCommand) &&
+        SplitFields(text)[0].substr(Const::Novel::ActionCommand.size()) == Const::Novel::SelectEndCommand)
+      lastSelectEnd_ = i;
+  }
 }
 
 int ScenarioInterpreter::SourceLine(int line) const {
@@ -237,8 +256,9 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunLine(int b) {
       return {};
     }
     case LineKind::SelectEndLabel: {
-      for (int k = next; k < static_cast<int>(scriptData.size()); ++k)
-        if (scriptData[k] == Const::Novel_Other::SelectEndCommand) return {FlowKind::GoOn, k + 2};
+      if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+      int end = next >= 0 && next < static_cast<int>(nextOtherEnd_.size()) ? nextOtherEnd_[next] : -1;
+      if (end >= 0) return {FlowKind::GoOn, end + 2};
       return {};
     }
     case LineKind::Background: {
@@ -709,7 +729,8 @@ int ScenarioInterpreter::SelectCommand(const std::string& code, int line) {
   saveData_->is_scenario_skip = false;
   screen_.HideLoadingIndicator();
   AutoPlayStop();
-  ChoiceBlockScan scan = ScanSelectBlock(scriptData, line, code, *choicesDatas_, *flags_);
+  if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+  ChoiceBlockScan scan = ScanSelectBlock(scriptData, line, code, *choicesDatas_, *flags_, lastSelectEnd_);
   return OpenChoiceBlock(scan);
 }
 
@@ -719,7 +740,8 @@ int ScenarioInterpreter::SelectCommandOther(const std::string& code, int line) {
     jumpScenario = false;
     screen_.HideLoadingIndicator();
   }
-  ChoiceBlockScan scan = ScanSelectBlockOther(scriptData, line, code, *choicesDatas_);
+  if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+  ChoiceBlockScan scan = ScanSelectBlockOther(scriptData, line, code, *choicesDatas_, lastOtherEnd_);
   return OpenChoiceBlock(scan);
 }
 

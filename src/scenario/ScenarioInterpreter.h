@@ -120,6 +120,12 @@ class ScenarioInterpreter {
   bool nextStoryKnown = false;  // the end report's answer has come: a tap continues
 
  private:
+  // Where the choice blocks and branches end, found once per script (see IndexBlockEnds).
+  void IndexBlockEnds();
+  size_t indexedLines_ = static_cast<size_t>(-1);  // scriptData's size when indexed
+  int lastSelectEnd_ = -1;                         // the last "@selectend" line
+  int lastOtherEnd_ = -1;                          // the last "%cm,0" line
+  std::vector<int> nextOtherEnd_;                  // per line: the next "%cm,0" at or after it
   enum class FlowKind { GoOn, StopAtNext, Stop, Jump };
   struct Flow {
     FlowKind kind = FlowKind::GoOn;

@@ -230,7 +230,12 @@ void TopViewController::DidCloseStartConfirmPopup(bool isNew) {
 
 void TopViewController::DidInitSocialID(const PlayerCreateData& data) {
   AppManager::saveData.social_id = data.social_id;
-  if (AppManager::DataSave()) {
+  bool saved;
+  {
+    AppManager::QuietSaveFailures quiet;  // this step tells the player itself, below
+    saved = AppManager::DataSave();
+  }
+  if (saved) {
     CreatePlayer();
     return;
   }

@@ -180,6 +180,9 @@ void Fields(S& r, F&& f) {
   f("currentScenarioData", r.currentScenarioData);
   f("lessonGabageUpdateSec", r.lessonGabageUpdateSec);
   f("activeGabages", r.activeGabages);
+  f("text_speed", r.text_speed);
+  f("auto_wait_sec", r.auto_wait_sec);
+  f("is_auto_wait_voice", r.is_auto_wait_voice);
 }
 
 }  // namespace

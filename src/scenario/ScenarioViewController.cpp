@@ -17,6 +17,8 @@
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
+#include "ui/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 
 namespace hl {
 
@@ -341,6 +343,11 @@ void ScenarioViewController::AutoPlayStopByTapDisp() {
 void ScenarioViewController::OnAutoPlayStart() {
   SetShown(autoStopButton, true);
   SetShown(autoIcon, uiShown_);
+}
+
+bool ScenarioViewController::IsVoicePlaying() const {
+  SoundManager* sound = SoundManager::InstanceIfExists();
+  return sound && sound->voiceSource && sound->voiceSource->IsPlaying();
 }
 
 void ScenarioViewController::OnAutoPlayStop() {

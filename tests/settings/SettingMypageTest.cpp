@@ -149,6 +149,8 @@ TEST_F(SettingMypage, TheOnOffPairsStoreTheirOption) {
   };
   for (const Case& c : steps) {
     SCOPED_TRACE(c.toggle);
+    // The text display pair is on the reading tab.
+    Tap(Child(popup, std::string(c.toggle).starts_with("Text") ? "Tab3" : "Tab0"));
     Tap(Child(popup, c.toggle));
     EXPECT_EQ(AppManager::saveData.is_push_notification, c.push);
     EXPECT_EQ(AppManager::saveData.is_text_show_at_once, c.text);

@@ -186,6 +186,7 @@ void MypageViewController::DidGetMypageData(const MypageData& data) {
     DownloadViewController::downloadType = "home";
     DownloadViewController::completeSceneName = "MypageScene";
     DownloadViewController::errorSceneName = "TopScene";
+    DownloadViewController::declineSceneName.clear();
     if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("DownloadScene", true);
     return;
   }

@@ -472,11 +472,19 @@ void ScenarioInterpreter::StepAutoPlay(float dt) {
     return;
   }
   if (!autoFreeze) autoPlay_.elapsed += dt;
-  const float wait = autoSpeed == 2 ? kSkipWaitTime : autoWaitTime;
+  const float wait = autoSpeed == 2 ? kSkipWaitTime : AutoWaitTime();
   if (autoPlay_.elapsed + 1e-4f < wait) return;
+  // The voice-aware wait: auto play holds the page while its voice line still plays.
+  if (autoSpeed == 1 && saveData_->is_auto_wait_voice && screen_.IsVoicePlaying()) return;
   autoPlay_.counting = false;
   autoPlay_.readLastFrame = true;
   ReadAction();
+}
+
+float ScenarioInterpreter::AutoWaitTime() const {
+  const float chosen = saveData_->auto_wait_sec;
+  if (!std::isfinite(chosen) || chosen <= 0) return autoWaitTime;
+  return std::min(chosen, 30.f);
 }
 
 void ScenarioInterpreter::ReadOnAsSkip() {
@@ -603,11 +611,29 @@ void ScenarioInterpreter::StepTyping(float dt) {
     typing_.finishNextFrame = true;
     return;
   }
-  if (typing_.elapsed > textSpeed && typing_.shown < typing_.text.size()) {
-    ++typing_.shown;
+  const float pace = std::clamp(saveData_->text_speed, 0.f, 1.f);
+  if (pace >= 1) {
+    FinishTyping();
+    return;
+  }
+  if (pace <= 0) {
+    if (typing_.elapsed > textSpeed && typing_.shown < typing_.text.size()) {
+      ++typing_.shown;
+      typing_.label = Utf16PrefixToUtf8(typing_.text, typing_.shown);
+      screen_.SetMessageLabel(typing_.mode, typing_.label);
+      typing_.elapsed = 0;
+    }
+  } else if (typing_.shown < typing_.text.size()) {
+    // Faster than the classic pace: the gap shrinks with the square of the slider, and when it is
+    // shorter than a frame several characters come at once (at least one a frame).
+    const float gap = textSpeed * (1 - pace) * (1 - pace);
+    size_t count = std::max<size_t>(1, static_cast<size_t>((typing_.elapsed + dt) / gap));
+    count = std::min(count, typing_.text.size() - typing_.shown);
+    typing_.shown += count;
     typing_.label = Utf16PrefixToUtf8(typing_.text, typing_.shown);
     screen_.SetMessageLabel(typing_.mode, typing_.label);
-    typing_.elapsed = 0;
+    typing_.elapsed = std::max(0.f, typing_.elapsed + dt - static_cast<float>(count) * gap);
+    if (typing_.shown < typing_.text.size()) return;
   }
   if (typing_.shown < typing_.text.size()) {
     typing_.elapsed += dt;

@@ -100,7 +100,9 @@ class ScenarioInterpreter {
   int32_t autoSpeed = 0;  // 0 manual, 1 auto, 2 skip
   bool jumpScenario = false;
   float textSpeed = 0.02f;
-  float autoWaitTime = 3;     // seconds auto play leaves a fully shown page
+  float autoWaitTime = 3;     // seconds auto play leaves a fully shown page, unless the save record sets it
+  // The wait of auto play: the save record's choice, or `autoWaitTime` when that is not a usable time.
+  float AutoWaitTime() const;
   static constexpr float kSkipWaitTime = 0.01f;
   static constexpr float kAutoIconHold = 1.2f;
   static constexpr float kAutoIconFrameTime = 0.1f;

@@ -18,6 +18,8 @@
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
+#include "ui/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 
 namespace hl {
 
@@ -358,6 +360,11 @@ void ScenarioViewController::OnAutoPlayStart() {
   // would say "AUTO" beside it, and while skipping say the wrong mode, so it stays hidden.
   SetShown(autoStopButton, true);
   SetShown(autoIcon, false);
+}
+
+bool ScenarioViewController::IsVoicePlaying() const {
+  SoundManager* sound = SoundManager::InstanceIfExists();
+  return sound && sound->voiceSource && sound->voiceSource->IsPlaying();
 }
 
 void ScenarioViewController::OnAutoPlayStop() {

@@ -153,6 +153,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void AddBacklog(const BacklogData& entry) override;
   void OnAutoPlayStart() override;
   void OnAutoPlayStop() override;
+  bool IsVoicePlaying() const override;
   void SetAutoIcon(int frame) override;
   int AutoIconFrameCount() const override { return std::max<int>(1, static_cast<int>(autoAnimeSprites.size())); }
   void HideLoadingIndicator() override;

@@ -114,9 +114,9 @@ TEST_F(TextBoxesTest, TextsTheCodeFillsFitWhateverTheirLength) {
   for (const Case& c : cases) ExpectFits(c.doc, c.path, c.text);
 }
 
-// The choice layouts get room for two-line labels with the scenario player's choice work; until
-// that is merged every one of them fails here (a 36-point two-line label needs 88 units, the
-// buttons give 84). Enable it then.
+// The choice panel shrinks a two-line label at run time until it fits its button (see the scenario
+// tests); the layouts themselves still hold labels at a size whose two lines need 88 units of the
+// button's 84, so this check of the documents alone waits for the layouts to say so too.
 TEST_F(TextBoxesTest, DISABLED_TwoLineChoiceLabelsFitTheirButtons) {
   const std::string twoLines = "Tell her the truth about the letter you found in the attic last night";
   for (int count = 1; count <= 6; ++count) {

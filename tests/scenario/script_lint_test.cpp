@@ -61,8 +61,8 @@ TEST(ScriptLintFaults, EachRuleFindsItsFaultOnItsLine) {
 TEST(ScriptLintFaults, GoodFormsStayQuiet) {
   const char* scripts[] = {
       // Six choices fit without scrolling.
-      "@select,q\n@selectadd,1,a\n@selectadd,2,a\n@selectadd,3,a\n@selectadd,4,a\n@selectadd,5,a\n@selectadd,6,a\n"
-      "@selectend\n*a\nend\n",
+      ("@select,q\n@selectadd,1,a\n@selectadd,2,a\n@selectadd,3,a\n@selectadd,4,a\n@selectadd,5,a\n@selectadd,6,a\n"
+       "@selectend\n*a\nend\n"),
       "%select,q,1,2,3,4,5,6\n*%cm,1\n*%cm,2\n*%cm,3\n*%cm,4\n*%cm,5\n*%cm,6\n%cm,0\n",
       // Loops that stop, or whose test a flag inside them changes.
       "*top\nA page each time.\n@goto,top\n",

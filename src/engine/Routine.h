@@ -24,6 +24,14 @@ class Routine {
   struct promise_type {
     std::function<bool(const FrameTime&)> wait;  // answers true when the routine may go on
     std::coroutine_handle<promise_type> child;
+    // A routine stopped while it awaits another (its owner died mid-animation) takes the awaited one
+    // with it.
+    ~promise_type() {
+      if (child) child.destroy();
+    }
+    promise_type() = default;
+    promise_type(const promise_type&) = delete;
+    promise_type& operator=(const promise_type&) = delete;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }

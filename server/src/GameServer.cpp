@@ -183,9 +183,12 @@ GameServer::GameServer(Options options)
         if (options_.story_file.empty() && !fs::exists(file)) return StoryTable();
         return StoryTable::Load(file);
       }()),
-      stories_(story_, store_),
+      stories_(story_, store_, stats_),
       content_(options_.content_dir,
-               std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())) {
+               std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())),
+      exchanges_(db_, store_, stats_, fs::path(options_.content_dir) / "exchange.json"),
+      albums_(db_, store_, story_, fs::path(options_.content_dir) / "album.json"),
+      achievements_(db_, stats_, fs::path(options_.content_dir) / "achievement.json") {
   http_.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // One request per connection: a client that reuses a connection may silently resend a
   // request that was dropped, which would hide a "drop" fault.
@@ -252,7 +255,12 @@ void GameServer::Api(const std::string& path, Access access, Handler handler) {
       Call call{request, clock_.Now(), BaseUrl(request), Player{}};
       if (access == Access::kPlayer) call.player = RequirePlayer(request, call.now);
       Json data = handler(call);
-      if (call.player.row != 0) store_.Save(call.player);
+      if (call.player.row != 0) {
+        // Every ruby spender counts here, inside the request's transaction, so no feature has
+        // to remember it and a refused request counts nothing.
+        stats_.Add(call.player.row, PlayerStats::kRubiesSpent, call.player.rubies_spent);
+        store_.Save(call.player);
+      }
       transaction.Commit();
       body = Envelope(data);
     } catch (const ApiError& error) {
@@ -382,8 +390,12 @@ void GameServer::AddPlayerRoutes() {
   Api("api/resource/list.json", Access::kPlayer,
       [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
 
-  Api("api/mypage/init.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
+  Api("api/mypage/init.json", Access::kPlayer, [this](Call& call) {
+    Json home = stories_.Mypage(call.player, call.now);
+    home["album_status"] = albums_.Status(call.player);
+    home["achieve_badge"] = achievements_.Claimable(call.player);
+    return home;
+  });
 }
 
 void GameServer::AddStoryRoutes() {
@@ -408,7 +420,10 @@ void GameServer::AddStoryRoutes() {
                      Json::array({ProductJson(TicketProduct(call.player))}));
   });
 
-  Api("api/shop/buy.json", Access::kPlayer, [](Call& call) {
+  Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
+    if (AlbumService::IsProduct(call.Text("product_id"))) {
+      return albums_.Buy(call.player, call.Text("product_id"));
+    }
     if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
     int amount = 1;
     if (auto text = call.Field("amount")) {
@@ -484,20 +499,6 @@ void GameServer::AddOtherRoutes() {
   Api("api/payment/callback.json", Access::kPlayer, refuse("Unknown purchase."));
   Api("api/payment/restore.json", Access::kPlayer,
       [](Call& call) { return PlayerJson(call.player); });
-
-  Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
-    return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},
-                                 {"talk_list", ""}}},
-                {"exchange", Json::array()}};
-  });
-  Api("api/exchange/buy.json", Access::kPlayer, refuse("This item cannot be exchanged."));
-
-  Api("api/album/list.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Albums(call.player); });
-
-  Api("api/achievement/tabs.json", Access::kPlayer,
-      [](Call&) { return Json{{"tabs", Json::array()}}; });
-  Api("api/achievement/receive.json", Access::kPlayer, refuse("Unknown achievement."));
 }
 
 void GameServer::AddContentRoutes() {

@@ -8,9 +8,12 @@
 #include <optional>
 #include <string>
 
+#include "AchievementService.h"
+#include "AlbumService.h"
 #include "Clock.h"
 #include "ContentStore.h"
 #include "Database.h"
+#include "ExchangeService.h"
 #include "FaultControl.h"
 #include "Json.h"
 #include "Options.h"
@@ -79,6 +82,9 @@ class GameServer {
   StoryTable story_;
   StoryService stories_;
   ContentStore content_;
+  ExchangeService exchanges_;
+  AlbumService albums_;
+  AchievementService achievements_;
   WebPages pages_;
   FaultControl faults_;
   httplib::Server http_;

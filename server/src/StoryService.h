@@ -6,6 +6,7 @@
 
 #include "Json.h"
 #include "Player.h"
+#include "PlayerStats.h"
 #include "PlayerStore.h"
 #include "StoryTable.h"
 
@@ -22,7 +23,8 @@ struct EndReport {
 // follows. Every call runs inside the request's transaction.
 class StoryService {
  public:
-  StoryService(const StoryTable& table, PlayerStore& store) : table_(table), store_(store) {}
+  StoryService(const StoryTable& table, PlayerStore& store, PlayerStats& stats)
+      : table_(table), store_(store), stats_(stats) {}
 
   // Puts a new player at the table's first story.
   void InitPlayer(Player& player);
@@ -41,8 +43,6 @@ class StoryService {
   Json Replay(const Player& player, const std::string& paragraph_id);
   // List of EarlyClearData.
   Json EarlyList(const Player& player);
-  // AlbumsData (the scenario replays; pictures and music come with the album).
-  Json Albums(const Player& player);
 
   // A StoryData record; an empty one for no paragraph.
   Json StoryJson(const Player& player, const Paragraph* paragraph) const;
@@ -63,6 +63,7 @@ class StoryService {
 
   const StoryTable& table_;
   PlayerStore& store_;
+  PlayerStats& stats_;
 };
 
 // The choice blocks of a script (ScenarioChoicesData list), read the way the client reads them.

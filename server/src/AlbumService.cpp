@@ -117,13 +117,14 @@ CREATE TABLE IF NOT EXISTS album_unlocks (
       Listed entry;
       entry.title = TableReader::Text(a, "title", where);
       for (const nlohmann::json& id : TableReader::List(a, "paragraphs", where)) {
-        if (!id.is_number_integer() || story_.FindParagraph(id.get<int>()) == nullptr) {
-          TableReader::Fail(where + ": album \"" + entry.title + "\"",
-                            "names a story the story table does not have: " + id.dump());
+        if (!id.is_number_integer()) {
+          TableReader::Fail(where + ": album \"" + entry.title + "\"", "stories are named by their ids");
         }
-        entry.paragraphs.push_back(id.get<int>());
+        // The table belongs to the content folder's story; another story (--story) simply does
+        // not have these, and gets the album of its whole story.
+        if (story_.FindParagraph(id.get<int>()) != nullptr) entry.paragraphs.push_back(id.get<int>());
       }
-      listed.push_back(entry);
+      if (!entry.paragraphs.empty()) listed.push_back(entry);
     }
   }
   if (listed.empty() && !story_.paragraphs().empty()) {
@@ -139,7 +140,7 @@ CREATE TABLE IF NOT EXISTS album_unlocks (
   for (const Listed& l : listed) {
     Album album;
     album.title = l.title;
-    AlbumTab scenarios{"Scenario", 1, {}}, stills{"Still", 0, {}}, illustrations{"Illustration", 0, {}},
+    AlbumTab scenarios{"Scenario", 1, {}}, stills{"Still", 0, {}}, scenes{"Scene", 0, {}},
         music{"Music", 2, {}};
     auto note = [](AlbumTab& tab, const std::string& file, int paragraph) -> AlbumEntry* {
       for (AlbumEntry& e : tab.items) {
@@ -151,6 +152,7 @@ CREATE TABLE IF NOT EXISTS album_unlocks (
       AlbumEntry e;
       e.type = tab.type;
       e.file = file;
+      e.pages = {file};
       e.shown_in.push_back(paragraph);
       tab.items.push_back(e);
       return &tab.items.back();
@@ -172,11 +174,14 @@ CREATE TABLE IF NOT EXISTS album_unlocks (
           e->early_unlock = true;
         }
       }
-      for (const std::string& f : shown.backgrounds) {
-        if (AlbumEntry* e = note(illustrations, f, id)) {
-          e->name = named(f);
-          e->thumbnail = ThumbnailOf(f);
-        }
+      if (!shown.backgrounds.empty()) {
+        AlbumEntry e;
+        e.type = 0;
+        e.name = p->scenario_name;
+        e.thumbnail = ThumbnailOf(shown.backgrounds.front());
+        e.pages = shown.backgrounds;
+        e.shown_in.push_back(id);
+        scenes.items.push_back(e);
       }
       for (const std::string& f : shown.music) {
         if (AlbumEntry* e = note(music, f, id)) {
@@ -185,7 +190,7 @@ CREATE TABLE IF NOT EXISTS album_unlocks (
         }
       }
     }
-    album.tabs = {scenarios, stills, illustrations, music};
+    album.tabs = {scenarios, stills, scenes, music};
     albums_.push_back(album);
   }
 }
@@ -250,7 +255,8 @@ Json AlbumService::List(const Player& player) {
       Json items = Json::array();
       for (const AlbumEntry& e : tab.items) {
         bool open = Open(e, progress, bought);
-        Json files = e.file.empty() ? Json::array() : Json::array({e.file});
+        Json files = Json::array();
+        for (const std::string& page : e.pages) files.push_back(page);
         items.push_back(Json{{"name", e.name},
                              {"thumbnail", e.thumbnail},
                              {"filenames", files},

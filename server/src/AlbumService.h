@@ -16,11 +16,13 @@
 namespace hlserver {
 
 // One collectable of an album, found in the scripts of the album's stories: a still (a cut-in
-// named "still_..."), an illustration (a background), a scenario (the story itself) or a music
-// track. It opens when one of the stories that show it is finished, or by an early unlock.
+// named "still_..."), a story's scenes (the backgrounds it shows, one gallery page each), a scenario
+// (the story itself) or a music track. It opens when one of the stories that show it is finished,
+// or by an early unlock.
 struct AlbumEntry {
   int type = 0;                   // 0 picture, 1 scenario, 2 music
-  std::string file;               // the picture or track ("" for a scenario)
+  std::string file;               // a still or a track: its file, which also names it ("" otherwise)
+  std::vector<std::string> pages; // the gallery's pages, or the track
   std::string name;
   std::string thumbnail;          // a picture's tile, or the track's title
   int paragraph_id = 0;           // a scenario's story

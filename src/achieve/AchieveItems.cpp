@@ -79,7 +79,12 @@ void AchieveItem::OnReceiveButtonClicked() {
             [this, life, rewards](const AchievesData& data) {
               if (!life.expired()) posting_ = false;
               if (auto* popups = PopupManager::Instance()) popups->OpenPopupWithData(AchieveGetPopup::kName, rewards);
-              if (auto* screen = AchieveViewController::Current()) screen->DidGetAchieveData(data);
+              if (auto* screen = AchieveViewController::Current()) {
+                screen->DidGetAchieveData(data);
+                // The answer lists the achievements only: the paid reward reaches the counters
+                // through the player's record.
+                screen->RefreshPlayer();
+              }
             },
             {{"condition_id", std::to_string(itemData.condition_id)}});
 }

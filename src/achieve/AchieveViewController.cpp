@@ -7,6 +7,8 @@
 #include "engine/Layout.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
+#include "home/MypageData.h"
+#include "home/MypageViewController.h"
 #include "home/StatusPanelManager.h"
 #include "net/WebManager.h"
 #include "services/TutorialHelpPopup.h"
@@ -114,6 +116,14 @@ void AchieveViewController::DidGetAchieveData(const AchievesData& data) {
       list->anchoredPosition = {0, found->second};
     }
   }
+}
+
+void AchieveViewController::RefreshPlayer() {
+  if (auto* web = WebManager::Instance())
+    web->Call(ApiPaths::MypageInit, WebManager::Guard(this, [](const MypageData& data) {
+                MypageViewController::mypageData.player = data.player;
+                RedrawHomePlayer();
+              }));
 }
 
 void AchieveViewController::OnHelpButtonClicked() {

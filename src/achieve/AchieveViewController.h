@@ -29,6 +29,8 @@ class AchieveViewController : public Behaviour {
   void GetAchieveData();
   void DidGetAchieveData(const AchievesData& data);
   void OnHelpButtonClicked();
+  // Fetches the player's record again (after a claim) and redraws the counters with it.
+  void RefreshPlayer();
   void OnBackButtonClicked();
 
   void Awake() override;

@@ -39,6 +39,8 @@ void AlbumItem::Awake() {
   Node* root = node();
   backgroundImage = FindWidget<Image>(root, "BackgroundImage");
   musicPanel = root->FindDeep("MusicPanel");
+  namePlate = root->FindDeep("NamePlate");
+  nameLabel = FindWidget<Text>(root, "NameLabel");
   musicTitle = FindWidget<Text>(root, "MusicTitle");
   seekSlider = FindWidget<Slider>(root, "SeekSlider");
   playButton = FindWidget<Button>(root, "PlayButton");
@@ -56,8 +58,8 @@ void AlbumItem::OnDestroy() {
   tiles.erase(std::remove(tiles.begin(), tiles.end(), this), tiles.end());
   UiSprites::ReleaseWithLast(this);
   backgroundImage = nullptr;
-  musicPanel = lockButton = lockChain = nullptr;
-  musicTitle = nullptr;
+  musicPanel = lockButton = lockChain = namePlate = nullptr;
+  musicTitle = nameLabel = nullptr;
   seekSlider = nullptr;
   playButton = nullptr;
 }
@@ -75,7 +77,9 @@ void AlbumItem::Init(const AlbumItemData& data, int32_t type) {
     if (lockButton) lockButton->SetActive(data.is_lock);
     if (data.is_lock) itemData.unlock_descriptions.name = AppManager::GetLocalizeText("album_lockDetailMusic_title");
     if (musicPanel) musicPanel->SetActive(true);
+    if (namePlate) namePlate->SetActive(false);
   } else if (type == 0 || type == 1) {
+    if (nameLabel) nameLabel->SetText(data.name);
     node()->SetSize({360, 270});
     if (lockButton) lockButton->SetSize({360, 270});
     if (lockChain) lockChain->SetSize({360, 270});

@@ -28,6 +28,8 @@ class AlbumItem : public Behaviour {
   std::shared_ptr<AudioClip> clip;
 
   Image* backgroundImage = nullptr;
+  Node* namePlate = nullptr;  // the name of a picture or a story under its thumbnail
+  Text* nameLabel = nullptr;
   Node* musicPanel = nullptr;
   Text* musicTitle = nullptr;
   Slider* seekSlider = nullptr;

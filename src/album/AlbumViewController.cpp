@@ -17,6 +17,7 @@
 #include "story/StoryScreens.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
+#include "ui/ContentTab.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
 #include "ui/SoundManager.h"
@@ -78,7 +79,7 @@ void AlbumViewController::Start() {
     DownloadViewController::downloadType = kDownloadType;
     DownloadViewController::completeSceneName = "AlbumScene";
     DownloadViewController::errorSceneName = "TopScene";
-    if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene("DownloadScene", false);
+    if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene("DownloadScene", true);
     return;
   }
   if (titleText) PopupParts::SetKey(titleText, "album_title");
@@ -187,7 +188,17 @@ void AlbumViewController::OpenAlbum(int32_t index) {
   if (tabStrip)
     for (auto& child : tabStrip->Children())
       if (auto* toggle = child->GetComponent<Toggle>()) toggle->SetIsOn(child->name == "0", false);
+  ShowTabs();
   PauseBGM();
+}
+
+void AlbumViewController::ShowTabs() {
+  if (!tabStrip) return;
+  for (auto& child : tabStrip->Children()) {
+    bool on = child->name == std::to_string(nowTabIndex);
+    if (auto* tab = child->GetComponent<ContentTab>()) tab->SetOn(on);
+    if (Text* label = child->GetComponentInChildren<Text>(true)) label->style.color = on ? Color{1, 0.984f, 0.965f, 1} : Color{0.29f, 0.149f, 0.251f, 1};
+  }
 }
 
 void AlbumViewController::OnChangeTabButtonClicked(int32_t index) {
@@ -196,6 +207,7 @@ void AlbumViewController::OnChangeTabButtonClicked(int32_t index) {
   if (contentArea)
     for (auto& child : contentArea->Children())
       if (!child->IsDestroying()) child->SetActive(child->name == std::to_string(index));
+  ShowTabs();
   PauseBGM();
 }
 

@@ -57,6 +57,7 @@ class AlbumViewController : public Behaviour {
   const char* TypeName() const override { return "AlbumViewController"; }
 
  private:
+  void ShowTabs();  // the chosen tab's picture and label colour
   bool musicPaused_ = false;
 };
 

@@ -184,6 +184,11 @@ std::string Quote(const std::string& s) {
 void DumpNode(Node* n, int depth, std::ostream& out) {
   if (!n->ActiveSelf() || n->IsDestroying()) return;
   out << std::string(static_cast<size_t>(depth) * 2, ' ') << n->name;
+  if (n->localScale.x != 1 || n->localScale.y != 1) {
+    char scale[48];
+    std::snprintf(scale, sizeof scale, "  scale=%.2f", n->localScale.x);
+    out << scale;
+  }
   for (auto& c : n->Components()) {
     if (!c->enabled || c->IsDestroying()) continue;
     if (auto* t = dynamic_cast<Text*>(c.get())) {
@@ -195,6 +200,11 @@ void DumpNode(Node* n, int depth, std::ostream& out) {
       out << "  canvas(order " << cv->sortingOrder << ")";
     } else if (ControlOf(n) == c.get()) {
       out << "  " << c->TypeName();
+      if (auto* slider = dynamic_cast<Slider*>(c.get())) {
+        char value[32];
+        std::snprintf(value, sizeof value, " value=%.2f", slider->value);
+        out << value;
+      }
       for (const std::string& h : HandlerNames(c.get())) out << " " << h;
       if (!ControlInteractable(c.get())) out << " (not interactable)";
     }

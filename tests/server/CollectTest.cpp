@@ -218,7 +218,9 @@ TEST_F(CollectTest, AlbumIsBuiltFromWhatTheScriptsShowAndOpensByReading) {
   EXPECT_EQ(album["tabs"][0]["type"], 1);
   EXPECT_EQ(names(0), (std::vector<std::string>{"First", "Second"}));
   EXPECT_EQ(names(1), (std::vector<std::string>{"The First Still", "Two"})) << "comments and other cut-ins are not stills";
-  EXPECT_EQ(names(2), (std::vector<std::string>{"One", "Two"})) << "a background shown twice is one item";
+  EXPECT_EQ(names(2), (std::vector<std::string>{"First", "Second"})) << "one gallery of scenes per story";
+  EXPECT_EQ(album["tabs"][2]["items"][1]["filenames"], json::array({"bg_one.jpg", "bg_two.jpg"}));
+  EXPECT_EQ(album["tabs"][2]["items"][1]["thumbnail"], "thumb_bg_one.jpg");
   EXPECT_EQ(album["tabs"][3]["type"], 2);
   EXPECT_EQ(names(3), (std::vector<std::string>{"One", "Two"}));
   EXPECT_EQ(album["tabs"][3]["items"][0]["thumbnail"], "One") << "a track's tile shows its title";
@@ -231,7 +233,7 @@ TEST_F(CollectTest, AlbumIsBuiltFromWhatTheScriptsShowAndOpensByReading) {
   Read();
   EXPECT_FALSE(AlbumItem(0, "First")["is_lock"].get<bool>());
   EXPECT_FALSE(AlbumItem(1, "The First Still")["is_lock"].get<bool>());
-  EXPECT_FALSE(AlbumItem(2, "One")["is_lock"].get<bool>());
+  EXPECT_FALSE(AlbumItem(2, "First")["is_lock"].get<bool>());
   EXPECT_FALSE(AlbumItem(3, "One")["is_lock"].get<bool>());
   json still = AlbumItem(1, "Two");
   EXPECT_TRUE(still["is_lock"].get<bool>());
@@ -241,7 +243,7 @@ TEST_F(CollectTest, AlbumIsBuiltFromWhatTheScriptsShowAndOpensByReading) {
   EXPECT_EQ(lock["details"][0]["title"], "Read \"Second\"");
   EXPECT_EQ(lock["details"][0]["product"]["id"], "album:still_two.jpg");
   EXPECT_EQ(lock["details"][0]["product"]["currency_price"], 150);
-  EXPECT_EQ(AlbumItem(2, "Two")["unlock_descriptions"]["details"][0]["product"]["id"], "")
+  EXPECT_EQ(AlbumItem(2, "Second")["unlock_descriptions"]["details"][0]["product"]["id"], "")
       << "only stills are sold early";
   EXPECT_EQ(Get("api/mypage/init.json").data()["album_status"], json({{"total", 8}, {"open", 4}}));
   EXPECT_TRUE(Post("api/story/get.json", {{"paragraph_id", "1"}}).ok()) << "a read story replays";

@@ -4,6 +4,7 @@
 #include "achieve/AchieveItem.h"
 #include "achieve/AchieveItemDetailPopup.h"
 #include "achieve/AchieveViewController.h"
+#include "achieve/TextFit.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
 #include "engine/ui/Image.h"
@@ -55,7 +56,7 @@ void AchieveItem::Init(const AchieveItemData& data) {
   itemData = data;
   int32_t quantity = data.rewards.empty() ? 0 : data.rewards.front().quantity;
   if (rewardTitleText) rewardTitleText->SetText(AppManager::GetLocalizeText("achieve_titleReward") + std::to_string(quantity));
-  if (conditionText) conditionText->SetText(data.name);
+  TextFit::SetFitted(conditionText, data.name, 28);
   if (progressText) progressText->SetText(std::to_string(data.value) + " / " + std::to_string(data.max));
   if (receiveButtonText) PopupParts::SetKey(receiveButtonText, "achieve_buttonReceive");
   if (rewardImage && !data.rewards.empty()) UiSprites::LoadInto(this, rewardImage, data.rewards.front().filename);

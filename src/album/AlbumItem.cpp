@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "achieve/TextFit.h"
 #include "album/AlbumScenarioPopup.h"
 #include "album/AlbumUnlockPopup.h"
 #include "album/AlbumViewController.h"
@@ -71,7 +72,7 @@ void AlbumItem::Init(const AlbumItemData& data, int32_t type) {
     node()->SetSize({800, 200});
     if (lockButton) lockButton->SetSize({680, 170});
     if (lockChain) lockChain->SetActive(false);
-    if (musicTitle) musicTitle->SetText(data.thumbnail);
+    TextFit::SetFitted(musicTitle, data.thumbnail, 32);
     if (backgroundImage) backgroundImage->color.a = 0;
     ShowPlayPicture(false);
     if (lockButton) lockButton->SetActive(data.is_lock);
@@ -79,7 +80,7 @@ void AlbumItem::Init(const AlbumItemData& data, int32_t type) {
     if (musicPanel) musicPanel->SetActive(true);
     if (namePlate) namePlate->SetActive(false);
   } else if (type == 0 || type == 1) {
-    if (nameLabel) nameLabel->SetText(data.name);
+    TextFit::SetFitted(nameLabel, data.name, 24);
     node()->SetSize({360, 270});
     if (lockButton) lockButton->SetSize({360, 270});
     if (lockChain) lockChain->SetSize({360, 270});

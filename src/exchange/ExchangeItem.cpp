@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "achieve/TextFit.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
 #include "engine/ui/Image.h"
@@ -58,7 +59,7 @@ void ExchangeItem::Start() {
   UiSprites::LoadInto(this, itemImage, b.thumbnail_filename);
   UiSprites::LoadInto(this, lineImage, "base_ex_item_details.png");
   UiSprites::LoadInto(this, fragmentIcon, "icon_exchange_fragment.png");
-  if (nameLbl) nameLbl->SetText(b.title);
+  TextFit::SetFitted(nameLbl, b.title, 26);
   if (exchangeableCountLbl) exchangeableCountLbl->SetText(std::to_string(b.exchangeable_quantity));
   if (requiredCountLbl) requiredCountLbl->SetText(std::to_string(b.required_quantity));
   if (timeLimitGroup) timeLimitGroup->SetActive(b.reset_days != 0);

@@ -12,6 +12,7 @@
 #include "exchange/ExchangesViewController.h"
 #include "home/MypageViewController.h"
 #include "net/WebManager.h"
+#include "ui/AlertView.h"
 #include "scenario/ScriptReader.h"
 #include "story/StoryScreens.h"
 #include "ui/PopTitle.h"
@@ -143,6 +144,7 @@ void ExchangeBuyPopup::OnOKButtonCliked() {
   auto* web = WebManager::Instance();
   if (!web) return;
   posting_ = true;
+  postSeen_ = false;
   std::weak_ptr<char> life = LifeToken();
   web->Call(ApiPaths::ExchangeBuy,
             [this, life](const PlayerData& player) {
@@ -156,6 +158,15 @@ void ExchangeBuyPopup::OnOKButtonCliked() {
               if (auto* screen = ExchangesViewController::Current()) screen->ReloadExchanges();
             },
             {{"exchange_bonus_id", std::to_string(bonus.exchange_bonus_id)}, {"exchange_quantity", "1"}});
+}
+
+void ExchangeBuyPopup::Update(float) {
+  // A refused exchange never answers: once its alert is gone and nothing is in flight, OK works again.
+  if (!posting_) return;
+  auto* web = WebManager::InstanceIfExists();
+  bool busy = (web && web->RequestsInFlight() > 0) || !AlertView::ShownAlerts().empty();
+  if (busy) postSeen_ = true;
+  else if (postSeen_ || !web) posting_ = postSeen_ = false;
 }
 
 void ExchangeBuyPopup::CompletePurchase(const PlayerData& player) {

@@ -4,6 +4,7 @@
 #include "achieve/AchieveViewController.h"
 #include "engine/ui/Selectable.h"
 #include "title/ScreenFixture.h"
+#include "ui/AlertView.h"
 
 namespace hl::test {
 namespace {
@@ -98,6 +99,26 @@ TEST_F(AchieveScreenTest, EachListKeepsItsScrollPositionThroughARebuild) {
   EXPECT_NEAR(first2->anchoredPosition.y, kept0, 0.5f);
   EXPECT_NEAR(second2->anchoredPosition.y, kept1, 0.5f);
   EXPECT_EQ(screen->scrollPosition.size(), 2u);
+}
+
+TEST_F(AchieveScreenTest, ARefusedClaimShowsWhyAndFreesTheButton) {
+  AchieveViewController* screen = Open();
+  ASSERT_NE(screen, nullptr);
+  AchievesData data = Lists(1);
+  data.tabs[0].items[0].condition_id = 102;  // the server's "Finish 5 stories", not reached
+  screen->DidGetAchieveData(data);
+  Frames(2);
+  Node* list = List(screen, "0");
+  ASSERT_NE(list, nullptr);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    TapHandler(list, "OnReceiveButtonClicked");
+    AlertView* alert = WaitAlert();
+    ASSERT_NE(alert, nullptr) << "attempt " << attempt;
+    Press(alert, 0);
+    ASSERT_TRUE(RunUntil([] { return AlertView::ShownAlerts().empty(); }));
+    Frames(2);
+    EXPECT_FALSE(Popups().IsShown("AchieveGet")) << "nothing was received";
+  }
 }
 
 }  // namespace

@@ -67,6 +67,8 @@ void AchieveViewController::Start() {
 }
 
 void AchieveViewController::OnDestroy() {
+  // The counters belong to this screen; the next one shows them again if it has them.
+  if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) panel->Hide();
   if (current == this) current = nullptr;
   if (AppManager* app = AppManager::InstanceIfExists()) {
     app->DestroySprite(this);

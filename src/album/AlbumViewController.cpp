@@ -104,6 +104,8 @@ void AlbumViewController::Start() {
 }
 
 void AlbumViewController::OnDestroy() {
+  // The counters belong to this screen; the next one shows them again if it has them.
+  if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) panel->Hide();
   if (current == this) current = nullptr;
   ScenarioLifecycle::didFinishViewMode = nullptr;
   if (musicPaused_)

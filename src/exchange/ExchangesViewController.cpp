@@ -64,6 +64,8 @@ void ExchangesViewController::Start() {
 }
 
 void ExchangesViewController::OnDestroy() {
+  // The counters belong to this screen; the next one shows them again if it has them.
+  if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) panel->Hide();
   if (current == this) current = nullptr;
   UiSprites::Release(this);
   backButton = notesButton = timeLimitPanel = contentsBack = sceneNamePanel = nullptr;

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev liblitehtml-dev libgumbo-dev
   python3 python3-pil sox vorbis-tools espeak-ng xvfb xauth xdg-utils
+  libsystemd-dev dbus-daemon
 )
 
 missing=()

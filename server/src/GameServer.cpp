@@ -337,6 +337,7 @@ void GameServer::AddRoutes() {
   AddExchangeRoutes();
   AddAlbumRoutes();
   AddAchievementRoutes();
+  AddPushRoutes();
   AddContentRoutes();
   if (options_.faults) AddControlRoutes();
 }

@@ -65,6 +65,7 @@ class GameServer {
   void AddExchangeRoutes();
   void AddAlbumRoutes();
   void AddAchievementRoutes();
+  void AddPushRoutes();
   void AddContentRoutes();
   void AddControlRoutes();
   void Api(const std::string& path, Access access, Handler handler);

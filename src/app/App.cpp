@@ -11,9 +11,14 @@
 #include "app/GameSetup.h"
 #include "app/Robot.h"
 #include "core/AppManager.h"
+#include "core/DateTime.h"
+#include "engine/DesktopNotifier.h"
 #include "engine/Engine.h"
 #include "engine/Platform.h"
 #include "engine/Scene.h"
+#include "services/DesktopNotificationScheduler.h"
+#include "services/PushNotifications.h"
+#include "services/RemotePushNotifications.h"
 
 namespace hl {
 
@@ -49,6 +54,17 @@ bool ParsePair(const std::string& s, char sep, float& a, float& b) {
   if (end != s.c_str() + p) return false;
   b = std::strtof(s.c_str() + p + 1, &end);
   return *end == 0;
+}
+
+// A game in a window shows its reminders through the desktop's notification service; without a
+// session bus they are only recorded, and the game runs on.
+void UseDesktopReminders() {
+  std::string why;
+  auto notifier = DesktopNotifier::ConnectSessionBus("heartline", &why);
+  if (!notifier) std::fprintf(stderr, "heartline: reminders will not be shown: %s\n", why.c_str());
+  int64_t now = DateTime::UtcNow().unixMilliseconds / 1000;
+  PushNotifications::SetScheduler(std::make_unique<DesktopNotificationScheduler>(
+      Platform::PersistentDataPath() + "/reminders.json", std::move(notifier), now));
 }
 
 }  // namespace
@@ -148,6 +164,9 @@ int RunApp(int argc, char** argv) {
 
   Engine::Get().Init(settings);
   if (safeAreaGiven) Platform::SetSafeArea(safeArea);
+  if (!settings.headless) UseDesktopReminders();
+  RemotePushNotifications::SetService(std::make_unique<RemotePushNotifications::DesktopMessagingService>(
+      Platform::PersistentDataPath() + "/push_token"));
   SetUpGame();
   SceneManager::LoadScene(scene);
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -35,6 +36,14 @@ std::string DevServer::Start(const std::string& dataDir, const std::string& extr
   std::filesystem::create_directories(dataDir, ec);
   // Its output goes to a log file beside its database: a pipe nobody reads would stall it.
   std::string logPath = dataDir + "/server.log";
+  // The log file is opened in the child, where a failure looks like a missing program; a folder the
+  // game cannot write must be reported as what it is.
+  if (ec || access(dataDir.c_str(), W_OK) != 0) {
+    int err = ec ? ec.value() : errno;
+    std::fprintf(stderr, "heartline: the data folder %s cannot be written: %s\n", dataDir.c_str(),
+                 std::strerror(err));
+    return "";
+  }
   std::string exe = FindExecutable();
   std::vector<std::string> args = {exe, "--host", "127.0.0.1", "--port", "0", "--data", dataDir, "--die-with-parent"};
   std::istringstream extra(extraArgs);

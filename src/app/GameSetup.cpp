@@ -2,6 +2,8 @@
 
 #include "core/AppManager.h"
 #include "engine/ui/Text.h"
+#include "services/NotificationTicker.h"
+#include "services/PushNotifications.h"
 
 namespace hl {
 
@@ -9,6 +11,8 @@ void SetUpGame() {
   Text::SetLocalizer([](const std::string& key) { return AppManager::GetLocalizeText(key); });
   // The application manager is the first object of the game: it loads the save record.
   AppManager::Instance();
+  PushNotifications::Init();
+  NotificationTicker::Instance();
 }
 
 }  // namespace hl

@@ -12,7 +12,6 @@
 #include "core/Localize.h"
 #include "core/SaveFile.h"
 #include "engine/Platform.h"
-#include "services/PushNotifications.h"
 
 namespace hl {
 
@@ -87,9 +86,9 @@ void AppManager::Init() {
   const std::string& folder = Platform::PersistentDataPath();
   SAVEDATA_PATH = folder + "/savedata.bytes";
   SAVE_FILE_PATH = folder + "/DownloadResource";
+  SaveFile::RemoveStaleTemporaries(SAVEDATA_PATH);
   saveData = DataLoad();
   InitLocalResource();
-  PushNotifications::Init();
 }
 
 // --- save file ---
@@ -305,19 +304,21 @@ void AppManager::LoadAudioClip(const std::string& filename, AudioCallback callba
 // --- application events ---
 
 void AppManager::OnApplicationPause(bool paused) {
-  if (!paused || !saveData.is_push_notification) return;
-  PushNotifications::SetNotification(GetLocalizeText("push_day_title"), GetLocalizeText("push_day1"),
-                                     DateTime::Now().AddDays(1), PushNotifications::TYPE::day1);
-  int64_t recoverTime = ticketRecoverTime ? ticketRecoverTime() : 0;
-  if (recoverTime >= 1) {
-    PushNotifications::SetNotification(GetLocalizeText("push_ticket_title"), GetLocalizeText("push_ticket_full"),
-                                       ExtensionDateTime::UnixTimeToDateTime(recoverTime),
-                                       PushNotifications::TYPE::ticket_full);
-  }
+  for (auto& listener : PauseListeners()) listener(paused);
 }
 
 void AppManager::OnApplicationFocus(bool focused) {
-  if (focused) PushNotifications::DeleteAllNotification();
+  for (auto& listener : FocusListeners()) listener(focused);
+}
+
+std::vector<std::function<void(bool)>>& AppManager::PauseListeners() {
+  static std::vector<std::function<void(bool)>> listeners;
+  return listeners;
+}
+
+std::vector<std::function<void(bool)>>& AppManager::FocusListeners() {
+  static std::vector<std::function<void(bool)>> listeners;
+  return listeners;
 }
 
 }  // namespace hl

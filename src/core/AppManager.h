@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/BuildSettings.h"
 #include "core/SaveData.h"
@@ -141,10 +142,13 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static void LoadAudioClip(const std::string& filename, AudioCallback callback);
 
   // --- application events ---
-  // Going to the background schedules the reminders when the player wants them.
+  // The application went to the background (or came back), and gained (or lost) the focus. The core
+  // passes them on to the subsystems that care (the reminders schedule on pause and clear on focus),
+  // which subscribe to the listener lists.
   static void OnApplicationPause(bool paused);
-  // Coming back removes the reminders shown on the device.
   static void OnApplicationFocus(bool focused);
+  static std::vector<std::function<void(bool paused)>>& PauseListeners();
+  static std::vector<std::function<void(bool focused)>>& FocusListeners();
 
   const char* TypeName() const override { return "AppManager"; }
 

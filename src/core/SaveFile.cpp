@@ -1,6 +1,7 @@
 #include "core/SaveFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 
 namespace hl {
 
@@ -72,6 +74,29 @@ bool SaveFile::Decode(const std::string& bytes, std::string& iv, std::string& ba
   return GetText(bytes, pos, iv) && GetText(bytes, pos, base64);
 }
 
+int SaveFile::RemoveStaleTemporaries(const std::string& path) {
+  namespace fs = std::filesystem;
+  fs::path file(path);
+  const std::string prefix = file.filename().string() + ".tmp-";
+  std::error_code ec;
+  fs::directory_iterator it(file.parent_path().empty() ? fs::path(".") : file.parent_path(), ec);
+  if (ec) return 0;
+  int removed = 0;
+  for (const fs::directory_entry& entry : it) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::string digits = name.substr(prefix.size());
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    long pid = std::stol(digits);
+    // A writer that still runs (this process included) owns its file.
+    bool running = pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+    if (pid == static_cast<long>(::getpid()) || running) continue;
+    std::error_code rm;
+    if (fs::remove(entry.path(), rm)) ++removed;
+  }
+  return removed;
+}
+
 bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
   if (path.empty()) return false;
   // Named by the process, so two games sharing a data folder never write into one temporary file.
@@ -97,8 +122,18 @@ bool SaveFile::ReadAll(const std::string& path, std::string& bytes) {
   bytes.clear();
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxBytes) {
+    ::close(fd);
+    return false;
+  }
   char buf[65536];
   for (;;) {
+    if (bytes.size() > kMaxBytes) {  // grew while being read
+      ::close(fd);
+      bytes.clear();
+      return false;
+    }
     ssize_t n = ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;

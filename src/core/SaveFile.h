@@ -2,6 +2,7 @@
 // The byte layout of savedata.bytes and its safe replacement on disk.
 //   [int32 LE N1][N1 bytes: IV text][int32 LE N2][N2 bytes: Base64 cipher text]
 // No header, version or checksum.
+#include <cstdint>
 #include <string>
 
 namespace hl {
@@ -16,6 +17,12 @@ class SaveFile {
   // at any moment leaves either the old or the new file, never a torn one. The file is private to the
   // user (it carries the account's credential).
   static bool WriteAtomically(const std::string& path, const std::string& bytes);
+  // Removes the temporary files that writers of `path` killed mid-write left behind (they hold the
+  // account's credential); a file of a writer still running is left alone. Answers how many went.
+  static int RemoveStaleTemporaries(const std::string& path);
+  // Reads the whole file; false for a file over kMaxBytes, which is read no further (a record is a
+  // few hundred kilobytes even with a long backlog, so such a file is damage, not a save).
+  static constexpr uint64_t kMaxBytes = 64ull << 20;
   static bool ReadAll(const std::string& path, std::string& bytes);
   static bool Exists(const std::string& path);
 

@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "home/LayoutTween.h"
 #include "home/StatusPanelManager.h"
+#include "services/RemotePushNotifications.h"
 #include "home/TapEffect.h"
 #include "net/ApiPaths.h"
 #include "net/DownloadViewController.h"
@@ -177,6 +178,7 @@ void MypageViewController::OnDestroy() {
 
 void MypageViewController::DidGetMypageData(const MypageData& data) {
   mypageData = data;
+  RemotePushNotifications::Init();  // the account exists now: its push token can be registered
   if (mypageData.current_story.is_direct && tutorialPanel) tutorialPanel->SetActive(true);
 
   auto& types = AppManager::saveData.downloadedTypes;

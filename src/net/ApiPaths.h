@@ -67,6 +67,8 @@ inline constexpr ApiGet<PlayerData> PlayerCreate{"api/player/create.json"};
 inline constexpr ApiGet<ResourceDataSet> ResourceList{"api/resource/list.json"};
 inline constexpr ApiGet<DataTransferCodeData> PlayerToken{"api/player/token.json"};
 inline constexpr ApiPost<PlayerCreateData, 1> PlayerTakeover{"api/player/takeover.json", {"token"}};
+// The installation's push token, kept by the server for the account.
+inline constexpr ApiPost<PlayerData, 1> PlayerPushToken{"api/player/push_token.json", {"token"}};
 inline constexpr ApiPost<PlayerData, 2> PlayerRename{"api/player/rename.json", {"firstname", "nickname"}};
 
 // Home and story.

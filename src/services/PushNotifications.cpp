@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "core/AppManager.h"
+#include "core/ExtensionDateTime.h"
 
 namespace hl {
 
@@ -50,10 +51,33 @@ PushNotifications::RecordingScheduler* PushNotifications::Recording() {
 }
 
 void PushNotifications::Init() {
+  static bool lifeHooked = false;
+  if (!lifeHooked) {
+    lifeHooked = true;
+    AppManager::PauseListeners().push_back([](bool paused) { OnApplicationPause(paused); });
+    AppManager::FocusListeners().push_back([](bool focused) { OnApplicationFocus(focused); });
+  }
   if (isInit) return;
   isInit = true;
   GetScheduler().RegisterChannel({category, "Default Channel", Importance::High, "Default notifications"});
 }
+
+void PushNotifications::OnApplicationPause(bool paused) {
+  if (!paused || !AppManager::saveData.is_push_notification) return;
+  SetNotification(AppManager::GetLocalizeText("push_day_title"), AppManager::GetLocalizeText("push_day1"),
+                  DateTime::Now().AddDays(1), TYPE::day1);
+  int64_t recoverTime = AppManager::ticketRecoverTime ? AppManager::ticketRecoverTime() : 0;
+  if (recoverTime >= 1) {
+    SetNotification(AppManager::GetLocalizeText("push_ticket_title"), AppManager::GetLocalizeText("push_ticket_full"),
+                    ExtensionDateTime::UnixTimeToDateTime(recoverTime), TYPE::ticket_full);
+  }
+}
+
+void PushNotifications::OnApplicationFocus(bool focused) {
+  if (focused) DeleteAllNotification();
+}
+
+void PushNotifications::Tick(int64_t nowUnix) { GetScheduler().Tick(nowUnix); }
 
 bool PushNotifications::ForgetType(TYPE type) {
   // Every entry of the kind goes, not only the first: an entry whose id cannot be read can never be

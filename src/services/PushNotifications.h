@@ -1,7 +1,12 @@
 #pragma once
 // Local reminder notifications. At most one reminder of each kind is pending: scheduling a kind
 // cancels the earlier one, found through the ids kept in the save record's pushDatas. The platform's
-// scheduler sits behind an interface; desktop runs and tests use the recording one.
+// scheduler sits behind an interface: a game in a window uses the desktop one
+// (DesktopNotificationScheduler), headless runs and tests the recording one.
+//
+// The reminder rules follow the application's life events: Init() subscribes to the application
+// manager's pause and focus events.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +46,9 @@ class PushNotifications {
     virtual void Cancel(int id) = 0;
     virtual void CancelAll() = 0;
     virtual void CancelAllDisplayed() = 0;
+    // Called about once a second with the time: a scheduler that has to deliver reminders itself
+    // shows those that fell due.
+    virtual void Tick(int64_t /*nowUnix*/) {}
   };
 
   // Keeps what would be scheduled, for the desktop build (which has no reminders) and for tests.
@@ -62,8 +70,14 @@ class PushNotifications {
   inline static bool isInit = false;
   inline static const std::string category = "1";  // the channel id
 
-  // Registers the channel once per process.
+  // Registers the channel and subscribes to the application's life events, once per process.
   static void Init();
+  // The scheduling rules: going to the background schedules the come-back and tickets-full
+  // reminders (when the player allows reminders); coming back removes the displayed ones.
+  static void OnApplicationPause(bool paused);
+  static void OnApplicationFocus(bool focused);
+  // Lets the scheduler deliver what fell due (the desktop scheduler shows reminders itself).
+  static void Tick(int64_t nowUnix);
   // Replaces the pending reminder of this kind and stores the new id in the save record.
   static void SetNotification(const std::string& title, const std::string& body, const DateTime& fireTime,
                               TYPE type);

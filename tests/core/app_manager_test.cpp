@@ -139,6 +139,7 @@ class ReminderTest : public CoreTest {
       {"key":"push_ticket_title","English":"Ticket title"},{"key":"push_ticket_full","English":"Ticket body"}]})"));
     app = AppManager::Instance();
     ASSERT_NE(app, nullptr);
+    PushNotifications::Init();  // as the game's start-up does
     rec = PushNotifications::Recording();
     ASSERT_NE(rec, nullptr);
   }

@@ -1,5 +1,7 @@
 // The save file: its byte layout read by an independent tool, defaults, lenient reading, damage.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -238,6 +240,48 @@ TEST_F(SaveFileTest, FirstStartWritesTheFileAndASecondInitChangesNothing) {
   app->Init();
   EXPECT_EQ(AppManager::saveData.social_id, "changed in memory");
   EXPECT_EQ(ReadBytes(SavePath()), fileBefore);
+}
+
+// A writer killed between writing its temporary file and the rename leaves the file (with the
+// account's credential) behind; the next start removes it, but never one a running writer owns.
+TEST_F(SaveFileTest, StartUpRemovesTheTemporaryFilesOfKilledWriters) {
+  pid_t child = fork();
+  if (child == 0) _exit(0);
+  ASSERT_GT(child, 0);
+  int status = 0;
+  waitpid(child, &status, 0);  // a process id that no longer runs
+  struct Case {
+    std::string name;
+    bool removed;
+  } cases[] = {
+      {"savedata.bytes.tmp-" + std::to_string(child), true},
+      {"savedata.bytes.tmp-1", false},                               // a running process
+      {"savedata.bytes.tmp-x1", false},                              // not a writer's name
+      {"savedata.bytes.damaged-1700000000", false},                  // kept for the player
+  };
+  for (const Case& c : cases) WriteBytes(dir + "/" + c.name, "secret credential");
+  ASSERT_NE(AppManager::Instance(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::filesystem::exists(dir + "/" + c.name), !c.removed);
+  }
+}
+
+// A huge file is no save: it is kept aside without being read into memory (the file here is sparse,
+// so it costs no disk).
+TEST_F(SaveFileTest, AFileFarBeyondAnyRecordIsKeptAsideUnread) {
+  std::string iv, cipher;
+  ASSERT_TRUE(AppManager::EncryptAesBase64(R"({"social_id":"keep-me"})", iv, cipher));
+  WriteBytes(SavePath(), SaveFile::Encode(iv, cipher));
+  std::filesystem::resize_file(SavePath(), SaveFile::kMaxBytes + 1);
+  AppManager::lastDamagedSavePath.clear();
+  SaveData d = AppManager::DataLoad();
+  EXPECT_EQ(d.social_id, "");
+  ASSERT_NE(AppManager::lastDamagedSavePath, "");
+  EXPECT_EQ(std::filesystem::file_size(AppManager::lastDamagedSavePath), SaveFile::kMaxBytes + 1);
+  std::string bytes;
+  EXPECT_FALSE(SaveFile::ReadAll(AppManager::lastDamagedSavePath, bytes));
+  EXPECT_TRUE(bytes.empty());
 }
 
 TEST_F(SaveFileTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {

@@ -162,6 +162,7 @@ TEST_F(SettingMypage, TheOnOffPairsStoreTheirOption) {
 }
 
 TEST_F(SettingMypage, RemindersSwitchedOffAreCancelledAndNoneIsScheduledAgain) {
+  PushNotifications::Init();  // as the game's start-up does
   PushNotifications::RecordingScheduler* scheduler = PushNotifications::Recording();
   ASSERT_NE(scheduler, nullptr);
   scheduler->scheduled.clear();

@@ -1,0 +1,52 @@
+// Every answer record through the response envelope, as WebManager reads an answer: the first byte
+// picks the record, the rest is the body.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/SaveData.h"
+#include "home/MypageData.h"
+#include "net/Envelope.h"
+#include "net/PlayerData.h"
+#include "scenario/lifecycle/ScriptData.h"
+#include "shop/ShopProductData.h"
+#include "story/EarlyClearData.h"
+#include "story/FlowchartData.h"
+#include "title/DataTransferCodeData.h"
+
+namespace {
+
+template <class T>
+void Read(const std::string& body) {
+  hl::ResponseFacts facts{false, 200, body};
+  hl::SystemData<T> envelope;
+  hl::ReadEnvelope(facts, true, envelope);
+}
+
+const std::vector<std::function<void(const std::string&)>>& Readers() {
+  static const std::vector<std::function<void(const std::string&)>> readers = {
+      Read<std::vector<hl::URLData>>,
+      Read<hl::PlayerCreateData>,
+      Read<hl::PlayerData>,
+      Read<hl::ResourceDataSet>,
+      Read<hl::DataTransferCodeData>,
+      Read<hl::MypageData>,
+      Read<hl::FlowchartData>,
+      Read<hl::ScriptData>,
+      Read<hl::ShopsData>,
+      Read<std::vector<hl::EarlyClearData>>,
+      Read<hl::PaymentBuyData>,
+  };
+  return readers;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  const auto& readers = Readers();
+  std::string body(reinterpret_cast<const char*>(data) + 1, size - 1);
+  readers[data[0] % readers.size()](body);
+  return 0;
+}

@@ -1,19 +1,29 @@
-// DataSave of a scenario-sized record (500 backlog entries, 100 flags), flushed to disk, against the
-// 16.7 ms of one frame; plus its parts, to see where the time goes.
+// DataSave of a scenario record with 500 and with 5,000 backlog entries (100 flags, 40 content
+// files), one new page per save, as reading does. Goals: the bytes made without the sync under
+// 0.3 ms (500) and 2 ms (5,000); with the sync, within 1 ms of a bare write, fsync and rename of the
+// same bytes (the disk's floor, measured here too). Plus the old way (the JSON tree) for comparison.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "core/AppManager.h"
+#include "core/SaveDataWriter.h"
 #include "core/SaveFile.h"
 
 namespace {
 
 using namespace hl;
 
-SaveData ScenarioRecord() {
+BacklogData Page(int i) {
+  return {i, "あおい", "今日はいい天気だね。放課後、一緒に帰らない？ " + std::to_string(i), i % 9 == 0,
+          "voice_" + std::to_string(i) + ".ogg"};
+}
+
+SaveData ScenarioRecord(int entries) {
   SaveData d;
   d.social_id = "0f8c2b1e-6a7d-4c55-9e21-3b7a9d0c4e11";
   d.player_id = "123456789";
@@ -21,9 +31,7 @@ SaveData ScenarioRecord() {
   auto& s = d.currentScenarioData;
   s.storyData.scenario_name = "chapter01_01";
   s.readLineCnt = 812;
-  for (int i = 0; i < 500; ++i)
-    s.backlogDatas.push_back({i, "あおい", "今日はいい天気だね。放課後、一緒に帰らない？ " + std::to_string(i), i % 9 == 0,
-                              "voice_" + std::to_string(i) + ".ogg"});
+  for (int i = 0; i < entries; ++i) s.backlogDatas.push_back(Page(i));
   for (int i = 0; i < 100; ++i) s.flagDatas.push_back({"flag_" + std::to_string(i), std::to_string(i % 3)});
   for (int i = 0; i < 10; ++i) s.choiceDatas.push_back({"choice_" + std::to_string(i), i % 2});
   return d;
@@ -42,41 +50,80 @@ struct Folder {
   ~Folder() { std::filesystem::remove_all(path); }
 };
 
-void BM_DataSave(benchmark::State& state) {
-  Folder folder;
-  AppManager::saveData = ScenarioRecord();
+// A page read: the line moves on and a new page is the newest entry (it takes the last entry's place,
+// so the record keeps its size over the iterations).
+void NextPage(SaveData& d, int& n) {
+  auto& s = d.currentScenarioData;
+  s.readLineCnt++;
+  s.backlogDatas.back() = Page(n++);
+}
+
+void BM_SaveBytesNoSync(benchmark::State& state) {
+  AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
+  int n = 100000;
+  std::string bytes;
+  AppManager::MakeSaveBytes(bytes);
   for (auto _ : state) {
-    AppManager::saveData.currentScenarioData.readLineCnt++;
-    if (!AppManager::DataSave()) state.SkipWithError("DataSave failed");
+    NextPage(AppManager::saveData, n);
+    if (!AppManager::MakeSaveBytes(bytes)) state.SkipWithError("MakeSaveBytes failed");
+    benchmark::DoNotOptimize(bytes.data());
   }
-  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(AppManager::SAVEDATA_PATH));
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
-// One save per repetition, so the median is the median of single saves.
-BENCHMARK(BM_DataSave)->Iterations(1)->Repetitions(200)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveBytesNoSync)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
-void BM_SaveJsonOnly(benchmark::State& state) {
-  SaveData d = ScenarioRecord();
-  for (auto _ : state) benchmark::DoNotOptimize(d.ToJsonText());
-}
-BENCHMARK(BM_SaveJsonOnly)->Unit(benchmark::kMicrosecond);
-
-void BM_SaveJsonAndCipher(benchmark::State& state) {
-  SaveData d = ScenarioRecord();
+// The same record through the JSON tree, as every save did before.
+void BM_SaveBytesTreeNoSync(benchmark::State& state) {
+  SaveData d = ScenarioRecord(static_cast<int>(state.range(0)));
+  int n = 100000;
   for (auto _ : state) {
+    NextPage(d, n);
     std::string iv, b64;
     AppManager::EncryptAesBase64(d.ToJsonText(), iv, b64);
     benchmark::DoNotOptimize(SaveFile::Encode(iv, b64));
   }
 }
-BENCHMARK(BM_SaveJsonAndCipher)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveBytesTreeNoSync)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+void BM_DataSave(benchmark::State& state) {
+  Folder folder;
+  AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
+  int n = 100000;
+  AppManager::DataSave();
+  for (auto _ : state) {
+    NextPage(AppManager::saveData, n);
+    if (!AppManager::DataSave()) state.SkipWithError("DataSave failed");
+  }
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(AppManager::SAVEDATA_PATH));
+}
+// One save per repetition, so the median is the median of single saves.
+BENCHMARK(BM_DataSave)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The disk's floor: the same number of bytes written, synced and renamed, nothing else.
+void BM_BareWriteSyncRename(benchmark::State& state) {
+  Folder folder;
+  AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
+  std::string bytes;
+  AppManager::MakeSaveBytes(bytes);
+  const std::string temp = AppManager::SAVEDATA_PATH + ".tmp";
+  for (auto _ : state) {
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    ::close(fd);
+    ::rename(temp.c_str(), AppManager::SAVEDATA_PATH.c_str());
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_BareWriteSyncRename)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 void BM_DataLoad(benchmark::State& state) {
   Folder folder;
-  AppManager::saveData = ScenarioRecord();
+  AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
   AppManager::DataSave();
   for (auto _ : state) benchmark::DoNotOptimize(AppManager::DataLoad());
 }
-BENCHMARK(BM_DataLoad)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DataLoad)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

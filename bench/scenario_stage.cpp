@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "engine/render/SdlPainter.h"
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
+#include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/CameraBlur.h"
 
 namespace hl {
@@ -56,7 +58,7 @@ struct Scenario {
     Engine::Get().Init(EngineSettings{.headless = true});
     SetUpGame();
     for (const char* f : kPictures) {
-      fs::copy_file(fs::path(HL_SOURCE_DIR) / "tests/scenario_stage/data" / f, fs::path(dir) / "MainContent" / f,
+      fs::copy_file(fs::path(HL_BINARY_DIR) / "tests/scenario_stage_data" / f, fs::path(dir) / "MainContent" / f,
                     fs::copy_options::overwrite_existing);
       ResourceData r;
       r.name = f;
@@ -86,8 +88,13 @@ struct Scenario {
 };
 
 // Each benchmark starts from a fresh screen, so none measures what an earlier one left behind.
-Scenario& Shared(const std::string& owner) {
+std::unique_ptr<Scenario>& SharedSlot() {
   static std::unique_ptr<Scenario> s;
+  return s;
+}
+
+Scenario& Shared(const std::string& owner) {
+  std::unique_ptr<Scenario>& s = SharedSlot();
   static std::string current;
   if (!s || current != owner) {
     s.reset();
@@ -158,6 +165,71 @@ void BM_BlurCopiesOfANewBackground(benchmark::State& state) {
 }
 BENCHMARK(BM_BlurCopiesOfANewBackground)->Unit(benchmark::kMillisecond);
 
+// The same screen's per-frame update with a backlog of 0 or 5,000 entries (goal: within 10% of each
+// other), a page waiting for a tap so the frame is the screen at rest.
+void BM_ScenarioFrameWithBacklog(benchmark::State& state) {
+  Scenario& s = Shared("backlog" + std::to_string(state.range(0)));
+  if (!s.vc || !s.vc->backLog) {
+    state.SkipWithError("the scenario screen did not start");
+    return;
+  }
+  for (int i = s.vc->backLog->EntryCount(); i < state.range(0); ++i) {
+    BacklogData e{0, i % 2 ? "Mika" : "", "Page " + std::to_string(i) + ": the evening light lay over the park.", false, ""};
+    s.vc->backLog->CreateLog(e);
+    AppManager::saveData.currentScenarioData.backlogDatas.push_back(e);
+  }
+  for (int i = 0; i < 10; ++i) Engine::Get().RunFrame();
+  for (auto _ : state) Engine::Get().RunFrame();
+  state.counters["entries"] = static_cast<double>(s.vc->backLog->EntryCount());
+}
+BENCHMARK(BM_ScenarioFrameWithBacklog)->Arg(0)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// Opening a backlog of 5,000 entries: Show and the frame that lays it out and draws it (goal: one
+// frame, 16.7 ms).
+void BM_OpenBacklog(benchmark::State& state) {
+  Scenario& s = Shared("open");
+  if (!s.vc || !s.vc->backLog) {
+    state.SkipWithError("the scenario screen did not start");
+    return;
+  }
+  auto fill = [&](int count) {
+    for (int i = s.vc->backLog->EntryCount(); i < count; ++i)
+      s.vc->backLog->CreateLog({0, i % 2 ? "Mika" : "", "Page " + std::to_string(i) + ": the evening light lay over the park.", false, ""});
+  };
+  DrawList list;
+  // The first opening of a 5,000-entry backlog makes and measures its rows; later ones find them made.
+  // A short backlog opened before loads the fonts and has the stage behind make its blurred copies
+  // (one-time costs of the screen and of each background, whatever the backlog's length).
+  static double firstMs = -1;
+  if (firstMs < 0) {
+    fill(3);
+    s.vc->backLog->Show();
+    for (int i = 0; i < 90; ++i) Engine::Get().RunFrame();  // the stage's blurred copies made too
+    s.vc->backLog->Hide();
+    Engine::Get().RunFrame();
+    fill(5000);
+    auto t0 = std::chrono::steady_clock::now();
+    s.vc->backLog->Show();
+    Engine::Get().RunFrame();
+    Engine::Get().BuildDrawList(list);
+    firstMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    s.vc->backLog->Hide();
+    Engine::Get().RunFrame();
+  }
+  state.counters["first_open_ms"] = firstMs;
+  for (auto _ : state) {
+    s.vc->backLog->Show();
+    Engine::Get().RunFrame();
+    Engine::Get().BuildDrawList(list);
+    state.PauseTiming();
+    s.vc->backLog->Hide();
+    Engine::Get().RunFrame();
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(s.vc->backLog->EntryCount());
+}
+BENCHMARK(BM_OpenBacklog)->Unit(benchmark::kMillisecond);
+
 // 60 s of game time in auto play: pages typed out, 3 s on each, characters changing between them.
 void BM_AutoPlay60Seconds(benchmark::State& state) {
   Scenario& s = Shared("auto");
@@ -178,4 +250,12 @@ BENCHMARK(BM_AutoPlay60Seconds)->Unit(benchmark::kMillisecond)->Iterations(3)->M
 }  // namespace
 }  // namespace hl
 
-BENCHMARK_MAIN();
+// The screen goes before the engine's own statics do at exit.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  hl::SharedSlot().reset();
+  return 0;
+}

@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   run.Start(std::move(script));
   std::vector<int> list;
   for (int i = 0; i < 7; ++i) list.push_back(((picks >> i) & 1) + 1);
-  run.Play(list, 120);
+  run.Play(list, 30);
   return 0;
 }

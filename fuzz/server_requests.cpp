@@ -1,14 +1,13 @@
-// The development server's request handlers, through the real server: a child heartline-server on
-// 127.0.0.1 gets each input as one request (the first byte picks the endpoint, the second the form:
-// GET with a query, a form body or a JSON body; the rest is the query or body) from a real account.
-// The server must answer every request and live on; a server that died is a crash of this input.
+// The development server's request handlers, through the real server running in this process (so
+// the fuzzer sees their coverage and the sanitizers their faults): each input is one request on a
+// fresh connection (the first byte picks the endpoint, the second the form: GET with a query, a form
+// body or a JSON body; the rest is the query or body), from a real account. Every request must get an
+// answer.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,10 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
-extern char** environ;
+#include "GameServer.h"
+#include "Options.h"
+
 
 namespace {
 
@@ -39,7 +42,7 @@ const char* const kPaths[] = {
 };
 
 struct Server {
-  pid_t pid = -1;
+  std::unique_ptr<hlserver::GameServer> server;
   int port = 0;
   std::string socialId;
   std::string dataDir;
@@ -90,55 +93,60 @@ std::string Request(const std::string& method, const std::string& target, const 
   return r + body;
 }
 
-bool Alive(const Server& s) {
-  int status = 0;
-  return waitpid(s.pid, &status, WNOHANG) == 0;
+// A free port of the loopback interface, for the server to listen on.
+int FreePort() {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof addr;
+  if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &size) != 0)
+    std::abort();
+  int port = ntohs(addr.sin_port);
+  close(fd);
+  return port;
 }
 
-void Stop() {
-  Server& s = TheServer();
-  if (s.pid > 0) {
-    kill(s.pid, SIGTERM);
-    int status = 0;
-    waitpid(s.pid, &status, 0);
-  }
-  std::error_code ec;
-  if (!s.dataDir.empty()) std::filesystem::remove_all(s.dataDir, ec);
+bool Listening(int port) {
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+  close(fd);
+  return ok;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  signal(SIGPIPE, SIG_IGN);
+  // The server's main thread waits for these to stop; the fuzzer never sends them.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   Server& s = TheServer();
   char pattern[] = "/tmp/hl-fuzz-server-XXXXXX";
   if (!mkdtemp(pattern)) std::abort();
   s.dataDir = pattern;
-  std::vector<std::string> args = {HL_BINARY_DIR "/heartline-server", "--host", "127.0.0.1", "--port", "0",
-                                   "--data", s.dataDir, "--die-with-parent"};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) std::abort();
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  if (posix_spawn(&s.pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string line;
-  while (line.find('\n') == std::string::npos) {
-    char buf[256];
-    ssize_t n = read(out[0], buf, sizeof buf);
-    if (n <= 0) break;
-    line.append(buf, static_cast<size_t>(n));
+  hlserver::Options options;
+  options.port = s.port = FreePort();
+  options.data_dir = s.dataDir;
+  s.server = std::make_unique<hlserver::GameServer>(options);
+  std::thread([&s] { s.server->Run(); }).detach();
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!Listening(s.port)) {
+    if (std::chrono::steady_clock::now() > deadline) std::abort();
+    std::this_thread::yield();
   }
-  close(out[0]);
-  auto colon = line.rfind(':');
-  if (colon == std::string::npos) std::abort();
-  s.port = std::atoi(line.c_str() + colon + 1);
-  std::atexit(Stop);
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(TheServer().dataDir, ec);
+  });
   // A real account, so handlers behind the identity check run too.
   std::string answer = Exchange(s.port, Request("GET", "api/player/init.json", "", "", ""));
   auto at = answer.find("\"social_id\":\"");
@@ -167,10 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     default: request = Request("POST", path, "application/json", rest, s.socialId); break;
   }
   std::string answer = Exchange(s.port, request);
-  if (!Alive(s)) {
-    std::fprintf(stderr, "heartline-server died on %s\n", path.c_str());
-    std::abort();
-  }
   if (answer.rfind("HTTP/1.1 ", 0) != 0) {
     std::fprintf(stderr, "no answer from heartline-server for %s\n", path.c_str());
     std::abort();

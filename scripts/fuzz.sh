@@ -14,7 +14,7 @@ if [ ${#targets[@]} -eq 0 ]; then targets=(script save envelope resources server
 
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DHL_FUZZ=ON -DHL_SANITIZE=ON -DHL_BENCH=OFF -DHL_WERROR=OFF >/dev/null
-cmake --build build-fuzz -j "${HL_FUZZ_JOBS:-$(nproc)}" --target heartline-server $(printf 'fuzz_%s ' "${targets[@]}")
+cmake --build build-fuzz -j "${HL_FUZZ_JOBS:-$(nproc)}" --target $(printf 'fuzz_%s ' "${targets[@]}")
 mkdir -p build-fuzz/crashes
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=0

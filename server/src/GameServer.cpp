@@ -184,6 +184,7 @@ GameServer::GameServer(Options options)
         return StoryTable::Load(file);
       }()),
       stories_(story_, store_, stats_),
+      lessons_(db_, store_, stats_),
       content_(options_.content_dir,
                std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())),
       exchanges_(db_, store_, stats_, fs::path(options_.content_dir) / "exchange.json"),
@@ -425,6 +426,7 @@ void GameServer::AddStoryRoutes() {
     if (AlbumService::IsProduct(call.Text("product_id"))) {
       return albums_.Buy(call.player, call.Text("product_id"));
     }
+    if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
     if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
     int amount = 1;
     if (auto text = call.Field("amount")) {
@@ -451,34 +453,11 @@ void GameServer::AddStoryRoutes() {
 void GameServer::AddOtherRoutes() {
   // The rest of the catalogue answers valid records with nothing in them yet, and refuses
   // actions on things that do not exist, so every screen has a partner to talk to.
-  auto fever = [] {
-    return Json{{"status", 0}, {"fever", 0}, {"fever_max", 100}, {"fever_sec", 60},
-                {"fever_end_sec", 0}, {"fever_recast_sec", 0}, {"shortening_currency", 0}};
-  };
-  auto lesson = [fever] {
-    Json friendly = Json{{"value", 0}, {"max", 100}, {"level", 1}, {"level_max", 10},
-                         {"lock_detail", Json{{"filename", ""}, {"description", ""}}},
-                         {"fever_message", ""}};
-    Json room = Json{{"room_name", "Music Room"}, {"character_id", 1}, {"icon_filename", ""},
-                     {"background_filename", ""}, {"friendly", friendly},
-                     {"animation", Json::array()}};
-    return Json{{"lesson_rooms", Json{{"max", 1}, {"have", 1}, {"garbage_max", 0},
-                                      {"garbage_sec", 60}, {"details", Json::array({room})},
-                                      {"animation", Json::array()}}},
-                {"fever", fever()},
-                {"garbage_master", Json::array()}};
-  };
   auto empty_shop = [] { return ShopsJson("", "", false, Json::array()); };
   auto refuse = [](const char* message) {
     return [message](Call&) -> Json { throw ApiError(message); };
   };
 
-  Api("api/lesson/init.json", Access::kPlayer, [lesson](Call&) { return lesson(); });
-  Api("api/lesson/adsense.json", Access::kPlayer, [lesson](Call&) { return lesson(); });
-  Api("api/lesson/pickup.json", Access::kPlayer, refuse("There is nothing to pick up here."));
-  Api("api/lesson/fever.json", Access::kPlayer,
-      [fever](Call&) { return Json{{"fever", fever()}}; });
-  Api("api/shop/lesson_recast.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
   Api("api/shop/errand_slots.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
 
   Api("api/errand/slots.json", Access::kPlayer,

@@ -15,6 +15,7 @@
 #include "Database.h"
 #include "ExchangeService.h"
 #include "FaultControl.h"
+#include "LessonService.h"
 #include "Json.h"
 #include "Options.h"
 #include "Player.h"
@@ -82,6 +83,7 @@ class GameServer {
   PlayerStats stats_;
   StoryTable story_;
   StoryService stories_;
+  LessonService lessons_;
   ContentStore content_;
   ExchangeService exchanges_;
   AlbumService albums_;

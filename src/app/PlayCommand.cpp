@@ -11,6 +11,7 @@
 
 #include "app/Commands.h"
 #include "app/GameSetup.h"
+#include "app/PlaySkipAhead.h"
 #include "core/AppManager.h"
 #include "core/JsonFields.h"
 #include "engine/Engine.h"
@@ -27,6 +28,7 @@ namespace hl {
 namespace {
 
 const CommandRegistrar kPlay("play", RunPlayCommand);
+constexpr int kSkipPagesPerFrame = 500;
 
 const char* kPlayUsage =
     "usage: heartline play SCRIPT [options]\n"
@@ -43,7 +45,8 @@ const char* kPlayUsage =
     "  --max-seconds S     give up after S seconds of game time (default 600), exit code 3\n"
     "  --auto              switch auto play on at the start, as the menu would (pages are not tapped\n"
     "                      while it runs; a choice stops it and tapping takes over)\n"
-    "  --skip              switch skip on at the start, the same way\n"
+    "  --skip              switch skip on at the start, the same way (without --times or pictures,\n"
+    "                      many pages are read in one frame: the same trace, sooner)\n"
     "  --jump              jump at the start, as the menu would\n"
     "  --content DIR       the pictures and sounds in DIR count as present content (default: the\n"
     "                      script's folder); pictures that are not there show in the trace as missing\n"
@@ -318,6 +321,8 @@ int RunPlayCommand(int argc, char** argv) {
   int pressedIndex = 0;
   bool modeSet = !(o.autoPlay || o.skip || o.jump);
   int pagesShot = 0;
+  // Skip without pictures or times: many pages a frame (see PlaySkipAhead.h).
+  const bool fastSkip = o.skip && o.screenshotDir.empty() && !o.times;
   while (code == 0 && !ended) {
     if (engine.Time() >= o.maxSeconds) {
       std::fprintf(stderr, "heartline play: %g seconds of game time passed before the end\n", o.maxSeconds);
@@ -355,6 +360,7 @@ int RunPlayCommand(int argc, char** argv) {
         if (!modeReads && reader->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);
       }
     }
+    if (fastSkip && screen) SkipAhead(*screen, kSkipPagesPerFrame);
     engine.RunFrame();
     if (Platform::QuitRequested() && !ended) {
       code = Platform::ExitCode() ? Platform::ExitCode() : 1;

@@ -1,5 +1,6 @@
 #include "core/AppManager.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "core/Debug.h"
 #include "core/ExtensionDateTime.h"
 #include "core/Localize.h"
+#include "core/SaveDataWriter.h"
 #include "core/SaveFile.h"
 #include "engine/Platform.h"
 
@@ -74,11 +76,16 @@ void AppManager::Awake() {
     Platform::OnFocus().push_back([](bool focused) {
       if (InstanceIfExists()) OnApplicationFocus(focused);
     });
+    // Nothing pending is left behind when the process ends.
+    Platform::OnQuit().push_back([] { FlushDataSave(); });
   }
   Init();
 }
 
-void AppManager::OnDestroy() { cachedDatas.Clear(); }
+void AppManager::OnDestroy() {
+  FlushDataSave();
+  cachedDatas.Clear();
+}
 
 void AppManager::Init() {
   if (isInit) return;
@@ -93,12 +100,52 @@ void AppManager::Init() {
 
 // --- save file ---
 
+namespace {
+double SaveClockNow() {
+  if (AppManager::saveClock) return AppManager::saveClock();
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 bool AppManager::DataSave() {
+  savePending_ = false;
+  lastSaveTime_ = SaveClockNow();
   if (SAVEDATA_PATH.empty()) return false;
-  std::string iv, base64;
-  if (!EncryptAesBase64(saveData.ToJsonText(), iv, base64)) return false;
-  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, SaveFile::Encode(iv, base64))) return false;
+  // Kept between saves: a long record is not allocated and paged in again each time.
+  static std::string bytes;
+  if (!MakeSaveBytes(bytes)) return false;
+  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) return false;
   return SaveFile::Exists(SAVEDATA_PATH);
+}
+
+bool AppManager::MakeSaveBytes(std::string& bytes) {
+  // The record's text is written by concatenation, reusing the texts of unchanged list elements, and
+  // enciphered and encoded straight into the file's bytes (the layout of SaveFile::Encode).
+  static SaveDataWriter writer;
+  const std::string& json = writer.Write(saveData);
+  const std::string iv = CreatePassword(EncryptPasswordCount);
+  auto putInt32 = [&](size_t n) {
+    auto u = static_cast<uint32_t>(n);
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>((u >> (8 * i)) & 0xff));
+  };
+  bytes.clear();
+  putInt32(iv.size());
+  bytes += iv;
+  putInt32(Cipher::EncryptedBase64Size(json.size()));
+  return Cipher::AppendEncryptedBase64(json, EncryptKey(), iv, bytes);
+}
+
+bool AppManager::DataSaveSoon() {
+  if (SaveClockNow() - lastSaveTime_ >= kCoalesceSeconds) return DataSave();
+  savePending_ = true;
+  return true;
+}
+
+bool AppManager::FlushDataSave() { return savePending_ ? DataSave() : true; }
+
+void AppManager::FlushDataSaveIfDue() {
+  if (savePending_ && SaveClockNow() - lastSaveTime_ >= kCoalesceSeconds) DataSave();
 }
 
 SaveData AppManager::DataLoad() {
@@ -304,6 +351,7 @@ void AppManager::LoadAudioClip(const std::string& filename, AudioCallback callba
 // --- application events ---
 
 void AppManager::OnApplicationPause(bool paused) {
+  if (paused) FlushDataSave();  // the system may end a background process without a word
   for (auto& listener : PauseListeners()) listener(paused);
 }
 

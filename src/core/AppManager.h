@@ -47,6 +47,8 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   inline static SaveData saveData;
   // Where the last damaged save file was moved to ("" when none was found).
   inline static std::string lastDamagedSavePath;
+  inline static bool savePending_ = false;
+  inline static double lastSaveTime_ = -1e9;
   SpriteCache cachedDatas;
 
   // When the tickets are full again (Unix seconds, 0 when unknown): the home screen points this at its
@@ -61,6 +63,22 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   void Init();
   // Writes saveData to SAVEDATA_PATH (atomically); true when the file exists afterwards.
   static bool DataSave();
+  // The bytes DataSave writes (a fresh IV each time); false when the record cannot be enciphered.
+  static bool MakeSaveBytes(std::string& bytes);
+  // A save while the scenario races ahead (skip, auto play, a jump): written at once when the last
+  // write is at least kCoalesceSeconds of real time old, else kept pending for the next write, the
+  // next FlushDataSaveIfDue past that time, or FlushDataSave. A kill can lose at most that much time
+  // of racing.
+  static bool DataSaveSoon();
+  // Writes a pending save now (a scene change, the application going to the background, quitting);
+  // true when nothing was pending or the write succeeded.
+  static bool FlushDataSave();
+  // Writes a pending save once its time has come (called every frame by the screen that coalesces).
+  static void FlushDataSaveIfDue();
+  static bool IsDataSavePending() { return savePending_; }
+  static constexpr double kCoalesceSeconds = 0.25;
+  // Real seconds for the coalescing (a steady clock unless a test sets its own).
+  inline static std::function<double()> saveClock;
   // Reads SAVEDATA_PATH; a fresh record when there is none. A file that cannot be read, deciphered or
   // parsed is moved aside (lastDamagedSavePath) and a fresh record is answered.
   static SaveData DataLoad();

@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <random>
 
@@ -82,6 +83,44 @@ bool Cipher::EncryptAesBase64(const std::string& json, const std::string& key, s
   std::string cipher;
   if (!EncryptAes(json, key, iv, cipher)) return false;
   base64 = Base64Encode(cipher);
+  return true;
+}
+
+bool Cipher::AppendEncryptedBase64(const std::string& plain, const std::string& key, const std::string& iv,
+                                   std::string& out) {
+  if (key.size() != kKeyBytes || iv.size() != kIvBytes) return false;
+  CipherCtx ctx(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, Bytes(key), Bytes(iv)) != 1) return false;
+  const size_t start = out.size();
+  out.resize(start + EncryptedBase64Size(plain.size()));
+  unsigned char* to = Bytes(out) + start;
+  // Pieces of a multiple of 48 bytes: whole AES blocks that encode to Base64 without padding.
+  constexpr size_t kPiece = 48 * 1024;
+  unsigned char cipher[kPiece + 2 * kIvBytes];
+  size_t held = 0;  // cipher bytes not yet encoded
+  auto encode = [&](size_t n) {
+    to += EVP_EncodeBlock(to, cipher, static_cast<int>(n));
+    std::memmove(cipher, cipher + n, held - n);
+    held -= n;
+  };
+  for (size_t at = 0; at < plain.size(); at += kPiece) {
+    const size_t n = std::min(kPiece, plain.size() - at);
+    int written = 0;
+    if (EVP_EncryptUpdate(ctx.get(), cipher + held, &written, Bytes(plain) + at, static_cast<int>(n)) != 1) {
+      out.resize(start);
+      return false;
+    }
+    held += static_cast<size_t>(written);
+    encode(held / 48 * 48);
+  }
+  int last = 0;
+  if (EVP_EncryptFinal_ex(ctx.get(), cipher + held, &last) != 1) {
+    out.resize(start);
+    return false;
+  }
+  held += static_cast<size_t>(last);
+  encode(held);
+  out.resize(static_cast<size_t>(to - Bytes(out)));
   return true;
 }
 

@@ -24,6 +24,13 @@ class Cipher {
 
   static bool EncryptAesBase64(const std::string& json, const std::string& key, std::string& iv,
                                std::string& base64);
+  // The same text appended to `out`, with the IV text given (16 characters), enciphered and encoded a
+  // piece at a time so no copy of the whole cipher text is made. Answers false (and `out` as it was)
+  // for a wrong key or IV size.
+  static bool AppendEncryptedBase64(const std::string& plain, const std::string& key, const std::string& iv,
+                                    std::string& out);
+  // The length of the Base64 text of `plainBytes` enciphered.
+  static size_t EncryptedBase64Size(size_t plainBytes) { return 4 * (((plainBytes / 16 + 1) * 16 + 2) / 3); }
   // The plain text with NUL characters removed from both ends.
   static bool DecryptAesBase64(const std::string& base64, const std::string& iv, const std::string& key,
                                std::string& json);

@@ -1,5 +1,8 @@
 #include "core/SaveData.h"
+#include "core/SaveDataWriter.h"
 
+#include <algorithm>
+#include <charconv>
 #include <concepts>
 #include <type_traits>
 
@@ -217,6 +220,171 @@ bool SaveData::FromJsonText(const std::string& text, SaveData& out) {
   FromJson(j, fresh);
   out = std::move(fresh);
   return true;
+}
+
+}  // namespace hl
+
+// --- writing by concatenation ---
+
+namespace hl {
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence starting at s[i], or 0 when it is not one (the same
+// sequences the JSON library accepts: no overlong forms, no surrogates, nothing past U+10FFFF).
+size_t Utf8SequenceLength(const unsigned char* s, size_t n, size_t i) {
+  unsigned char c = s[i];
+  auto cont = [&](size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+    return i + k < n && s[i + k] >= lo && s[i + k] <= hi;
+  };
+  if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+  if (c == 0xE0) return cont(1, 0xA0) && cont(2) ? 3 : 0;
+  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) return cont(1) && cont(2) ? 3 : 0;
+  if (c == 0xED) return cont(1, 0x80, 0x9F) && cont(2) ? 3 : 0;
+  if (c == 0xF0) return cont(1, 0x90) && cont(2) && cont(3) ? 4 : 0;
+  if (c >= 0xF1 && c <= 0xF3) return cont(1) && cont(2) && cont(3) ? 4 : 0;
+  if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2) && cont(3) ? 4 : 0;
+  return 0;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, const std::string& s) {
+  const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  // Broken UTF-8 is rare: the library's own writer replaces it exactly as the tree dump does.
+  for (size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    size_t len = Utf8SequenceLength(p, n, i);
+    if (len == 0) {
+      out += DumpCompact(OrderedJson(s));
+      return;
+    }
+    i += len;
+  }
+  out.push_back('"');
+  size_t run = 0;  // start of the bytes copied as they are
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char c = p[i];
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(s, run, i - run);
+    run = i + 1;
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      default: {
+        static const char* hex = "0123456789abcdef";
+        out += "\\u00";
+        out.push_back(hex[c >> 4]);
+        out.push_back(hex[c & 0xF]);
+      }
+    }
+  }
+  out.append(s, run, n - run);
+  out.push_back('"');
+}
+
+struct SaveTextWriter {
+  std::string& out;
+  SaveDataWriter* caches;  // none: nothing is kept
+  bool first = true;
+
+  template <class T>
+  void operator()(const char* key, const T& value) {
+    if (!first) out.push_back(',');
+    first = false;
+    out.push_back('"');
+    out += key;  // keys are plain identifiers
+    out += "\":";
+    if constexpr (std::is_same_v<T, std::vector<BacklogData>>) {
+      if (caches) return AppendCached(value, caches->backlog_);
+    } else if constexpr (std::is_same_v<T, std::vector<ResourceData>>) {
+      if (caches) return AppendCached(value, caches->downloads_);
+    } else if constexpr (std::is_same_v<T, std::vector<ScenarioFlagData>>) {
+      if (caches) return AppendCached(value, caches->flags_);
+    }
+    Append(value);
+  }
+
+  void Append(bool b) { out += b ? "true" : "false"; }
+  void Append(const std::string& s) { AppendJsonString(out, s); }
+  void Append(float f) { out += DumpCompact(jsonfield::WriteValue(f)); }
+  void Append(double d) { out += DumpCompact(jsonfield::WriteValue(d)); }
+  template <class I>
+    requires(std::is_integral_v<I> && !std::is_same_v<I, bool>)
+  void Append(I i) {
+    char buf[24];
+    auto r = std::to_chars(buf, buf + sizeof buf, i);
+    out.append(buf, r.ptr);
+  }
+  template <class E>
+    requires std::is_enum_v<E>
+  void Append(E e) {
+    Append(static_cast<std::underlying_type_t<E>>(e));
+  }
+  template <class R>
+    requires requires(const R& r) { ToJson(r); }
+  void Append(const R& r) {
+    out.push_back('{');
+    SaveTextWriter inner{out, caches};
+    Fields(r, inner);
+    out.push_back('}');
+  }
+  template <class T>
+  void Append(const std::vector<T>& items) {
+    out.push_back('[');
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i) out.push_back(',');
+      Append(items[i]);
+    }
+    out.push_back(']');
+  }
+
+  // Elements equal to the ones their kept texts were made from reuse those texts.
+  template <class T>
+  void AppendCached(const std::vector<T>& items, SaveDataWriter::ListCache<T>& cache) {
+    out.push_back('[');
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (i) out.push_back(',');
+      if (i < cache.items.size() && cache.items[i] == items[i]) {
+        out += cache.texts[i];
+        continue;
+      }
+      std::string text;
+      SaveTextWriter{text, nullptr}.Append(items[i]);
+      out += text;
+      if (i < cache.items.size()) {
+        cache.items[i] = items[i];
+        cache.texts[i] = std::move(text);
+      } else {
+        cache.items.push_back(items[i]);
+        cache.texts.push_back(std::move(text));
+      }
+    }
+    cache.items.resize(std::min(cache.items.size(), items.size()));
+    cache.texts.resize(cache.items.size());
+    out.push_back(']');
+  }
+};
+
+const std::string& SaveDataWriter::Write(const SaveData& data) {
+  out_.clear();
+  SaveTextWriter{out_, this}.Append(data);
+  return out_;
+}
+
+void SaveDataWriter::Clear() {
+  backlog_ = {};
+  downloads_ = {};
+  flags_ = {};
 }
 
 }  // namespace hl

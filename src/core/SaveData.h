@@ -16,6 +16,7 @@ struct URLData {
   std::string name;
   int32_t ver = 0;
   std::string url;
+  bool operator==(const URLData&) const = default;
 };
 
 // One content file: downloaded (is_download) or shipped with the application.
@@ -25,6 +26,7 @@ struct ResourceData {
   int32_t size = 0;
   int64_t version = 0;
   bool is_download = false;
+  bool operator==(const ResourceData&) const = default;
 };
 
 // A list of content files with the content server's base URL.
@@ -40,6 +42,7 @@ enum class PushNotificationType : int32_t { errand = 0, day1 = 1, ticket_full = 
 struct PushData {
   PushNotificationType type = PushNotificationType::errand;
   std::string identifier;
+  bool operator==(const PushData&) const = default;
 };
 
 // The store service's handle of a product; defined by the store integration.
@@ -53,6 +56,7 @@ struct PaymentBuyData {
 
 struct SkillData {
   int32_t target_value = 0;
+  bool operator==(const SkillData&) const = default;
 };
 
 struct StoryData {
@@ -69,6 +73,7 @@ struct StoryData {
   bool is_ending = false;
   int32_t mission_id = 0;
   SkillData skill;
+  bool operator==(const StoryData&) const = default;
 };
 
 struct BacklogData {
@@ -77,16 +82,19 @@ struct BacklogData {
   std::string message;
   bool isSelect = false;
   std::string voice_filename;
+  bool operator==(const BacklogData&) const = default;
 };
 
 struct ScenarioFlagData {
   std::string key;
   std::string value;
+  bool operator==(const ScenarioFlagData&) const = default;
 };
 
 struct ChoiceData {
   std::string code;
   int32_t num = 0;
+  bool operator==(const ChoiceData&) const = default;
 };
 
 // The scenario in progress, so that a scenario left midway resumes.

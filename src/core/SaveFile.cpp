@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <set>
 
 namespace hl {
 
@@ -109,11 +110,17 @@ bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes
     ::unlink(temp.c_str());
     return false;
   }
-  // Make the rename itself durable.
-  int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
+  // The first rename into a folder makes the file's entry: that one is made durable at once. Later
+  // renames only replace the entry; the file system commits them within seconds, and a power cut
+  // before that brings back the previous complete file, never a torn one. Syncing the folder on
+  // every save would double the cost of a save for that small window.
+  static std::set<std::string> synced;
+  if (synced.insert(path).second) {
+    int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
   }
   return true;
 }

@@ -36,6 +36,19 @@ void SpriteCache::DestroyByKey(const std::string& key) {
   }
 }
 
+void SpriteCache::Release(const std::string& filename, const std::string& key) {
+  for (size_t i = entries_.size(); i-- > 0;) {
+    CachedData& e = entries_[i];
+    if (e.filename != filename) continue;
+    auto it = std::find(e.keys.begin(), e.keys.end(), key);
+    if (it == e.keys.end()) continue;
+    e.keys.erase(it);
+    if (!e.keys.empty()) continue;
+    if (e.sprite) e.sprite->Destroy();
+    entries_.erase(entries_.begin() + static_cast<long>(i));
+  }
+}
+
 void SpriteCache::DestroyByName(const std::string& filename) {
   for (size_t i = entries_.size(); i-- > 0;) {
     if (entries_[i].filename != filename) continue;

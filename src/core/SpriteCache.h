@@ -24,6 +24,8 @@ class SpriteCache {
   void Add(const std::string& filename, std::shared_ptr<Sprite> sprite, const std::string& key);
   // Releases every picture `key` holds: pictures it alone holds are destroyed, shared ones lose it.
   void DestroyByKey(const std::string& key);
+  // `key` lets go of one picture: destroyed when it was the last owner.
+  void Release(const std::string& filename, const std::string& key);
   // Destroys the picture of this file whoever holds it.
   void DestroyByName(const std::string& filename);
   void Clear();

@@ -77,6 +77,7 @@ class Component : public Object {
   // Engine internals.
   void AttachInternal(Node* n) { node_ = n; }
   bool startPending = true;
+  bool startQueued = false;  // in the engine's queue of pending starts
   bool awakeDone = false;
   bool enabledSeen = false;  // OnEnable was called and not yet matched by OnDisable
   void MarkDestroying() { destroying_ = true; }

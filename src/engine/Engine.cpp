@@ -81,39 +81,34 @@ Vec2 Engine::ScreenSize() const { return Platform::ScreenSize(); }
 
 void Engine::InjectEvent(const InputEvent& e) { injected_.push_back(e); }
 
-namespace {
-// One walk: pending starts of active components, and whether inactive ones still wait for theirs.
-void CollectPendingStarts(Node& n, bool active, std::vector<Ref<Component>>& toStart, bool& waiting) {
-  if (n.IsDestroying()) return;
-  active = active && n.ActiveSelf();
-  for (auto& c : n.Components()) {
-    if (!c->startPending || c->IsDestroying()) continue;
-    if (active && c->enabled)
-      toStart.emplace_back(c.get());
-    else
-      waiting = true;  // keeps its pending start for when it wakes
-  }
-  for (auto& ch : n.Children()) CollectPendingStarts(*ch, active, toStart, waiting);
+void Engine::NoteNewComponent(Component* c) {
+  if (!c || c->startQueued) return;
+  c->startQueued = true;
+  pendingStarts_.emplace_back(c);
 }
-}  // namespace
 
 void Engine::StartPendingComponents() {
-  if (!startPending_) return;
-  startPending_ = false;
-  std::vector<Ref<Component>> toStart;
-  bool waiting = false;
-  for (Scene* s : SceneManager::AllScenesForDrawing())
-    for (auto& r : s->Roots()) CollectPendingStarts(*r, true, toStart, waiting);
-  for (auto& ref : toStart) {
+  if (pendingStarts_.empty()) return;
+  // Components made by a Start wait for the next frame, as they always did.
+  std::vector<Ref<Component>> batch = std::move(pendingStarts_);
+  pendingStarts_.clear();
+  for (auto& ref : batch) {
     Component* c = ref.get();
-    if (!c || !c->startPending || !c->IsActiveAndEnabled()) {
-      if (c && c->startPending) waiting = true;
+    if (!c) continue;
+    c->startQueued = false;
+    if (!c->startPending || c->IsDestroying()) continue;
+    Node* n = c->GetNode();
+    if (!n || n->IsDestroying()) continue;
+    // Asleep (or not yet in a scene): its node's activation or attachment queues it again.
+    if (!n->ActiveInHierarchy() || !n->GetScene()) continue;
+    if (!c->enabled) {
+      // An enabled flag is a plain field with no hook: the few disabled components stay queued.
+      NoteNewComponent(c);
       continue;
     }
     c->startPending = false;
     c->Start();
   }
-  if (waiting) startPending_ = true;
 }
 
 void Engine::UpdateComponents() {
@@ -168,8 +163,15 @@ void Engine::RunFrame() {
   for (auto& e : events) {
     switch (e.type) {
       case InputEvent::Type::Quit: Platform::RaiseQuit(); Platform::Quit(0); break;
-      case InputEvent::Type::WindowMinimized: Platform::RaisePause(true); break;
-      case InputEvent::Type::WindowRestored: Platform::RaisePause(false); break;
+      case InputEvent::Type::WindowMinimized:
+        windowHidden_ = true;
+        Platform::RaisePause(true);
+        break;
+      case InputEvent::Type::WindowRestored:
+        windowHidden_ = false;
+        lastDrawHash_ = 0;  // shown again: its picture must be drawn
+        Platform::RaisePause(false);
+        break;
       case InputEvent::Type::FocusGained: Platform::RaiseFocus(true); break;
       case InputEvent::Type::FocusLost: Platform::RaiseFocus(false); break;
       case InputEvent::Type::Resized: lastDrawHash_ = 0; break;  // the window lost its picture
@@ -200,18 +202,41 @@ void Engine::RunFrame() {
   WebRequest::PollAll(waitMs);
 
   if (windowed) {
-    BuildDrawList(drawList_);
-    uint64_t h = drawList_.Hash();
-    if (h != lastDrawHash_) {
-      lastDrawHash_ = h;
-      video_->Present(drawList_);
+    // A window nobody sees draws nothing and wakes a few times a second (the game's clocks go on).
+    bool drew = false;
+    if (!windowHidden_) {
+      BuildDrawList(drawList_);
+      uint64_t h = drawList_.Hash();
+      if (h != lastDrawHash_) {
+        // Only what changed is drawn again where the window keeps its picture (a moving button on a
+        // still screen costs its own pixels, not the screen's).
+        Rect damage;
+        const Vec2 screen = ScreenSize();
+        bool partial = lastDrawHash_ != 0 && shownDrawList_.DamageTo(drawList_, damage);
+        damage = damage.Intersect({0, 0, screen.x, screen.y});
+        partial = partial && damage.w * damage.h < kPartialDrawLimit * screen.x * screen.y;
+        if (partial)
+          video_->PresentDamaged(drawList_, damage);
+        else
+          video_->Present(drawList_);
+        lastDrawHash_ = h;
+        std::swap(shownDrawList_, drawList_);
+        drew = true;
+      }
     }
-    // Pace the window to about 60 frames a second; the network may use the time.
+    // A screen at rest (nothing drawn for a while, no input) wakes ten times a second, or at once for
+    // input; otherwise the window is paced to about 60 frames a second. The network may use the time.
+    restFrames_ = drew || !events.empty() ? 0 : restFrames_ + 1;
+    double period = 1.0 / 60;
+    if (windowHidden_) period = kHiddenFrameSeconds;
+    else if (restFrames_ > kRestAfterFrames) period = kRestFrameSeconds;
     double spent = RealSeconds() - now;
-    double left = 1.0 / 60 - spent;
+    double left = period - spent;
     if (left > 0.001) {
       if (WebRequest::InFlight() > 0)
-        WebRequest::PollAll(static_cast<int>(left * 1000));
+        WebRequest::PollAll(static_cast<int>(std::min(left, 1.0 / 60) * 1000));
+      else if (restFrames_ > kRestAfterFrames && !windowHidden_)
+        video_->WaitForInput(left);
       else
         std::this_thread::sleep_for(std::chrono::duration<double>(left));
     }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 #include "engine/Routine.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/VideoBackend.h"
@@ -13,6 +14,7 @@
 namespace hl {
 
 class AudioBackend;
+class Component;
 class EventSystem;
 class Node;
 
@@ -63,7 +65,11 @@ class Engine {
 
   // Engine internals used by nodes and components.
   void ScheduleSweep() { sweepPending_ = true; }
-  void NoteNewComponent() { startPending_ = true; }
+  // Queues a component for its start. Components of inactive nodes leave the queue when it is next
+  // looked at and come back when their node is activated (Node::NotifyActiveChanged), so the queue
+  // never grows with the nodes that sleep.
+  void NoteNewComponent(Component* c);
+  size_t PendingStartCount() const { return pendingStarts_.size(); }
   // Injects input as if it came from the device (automation and tests use the same path).
   void InjectEvent(const InputEvent& e);
 
@@ -82,9 +88,18 @@ class Engine {
   double time_ = 0, unscaledTime_ = 0;
   long frameCount_ = 0;
   bool sweepPending_ = false;
-  bool startPending_ = true;
+  std::vector<Ref<Component>> pendingStarts_;
   uint64_t lastDrawHash_ = 0;
   bool fullscreen_ = false;
+  bool windowHidden_ = false;  // minimised or hidden: nothing is drawn
+  static constexpr double kHiddenFrameSeconds = 0.1;
+  // After this many frames with nothing new to draw and no input, frames come this far apart.
+  long restFrames_ = 0;
+  static constexpr long kRestAfterFrames = 30;
+  static constexpr double kRestFrameSeconds = 0.1;
+  // A damaged area above this share of the screen is drawn whole.
+  static constexpr float kPartialDrawLimit = 0.6f;
+  DrawList shownDrawList_;  // what the window shows now
   double lastRealTime_ = 0;
   DrawList drawList_;
 };

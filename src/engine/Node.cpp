@@ -72,6 +72,8 @@ Node* Node::AddChild(std::unique_ptr<Node> child, int index) {
     children_.push_back(std::move(child));
   else
     children_.insert(children_.begin() + index, std::move(child));
+  // A subtree moved under an active tree may hold components that slept until now.
+  if (raw->active_ && ActiveInHierarchy() && GetScene()) raw->QueuePendingStarts();
   return raw;
 }
 
@@ -148,9 +150,17 @@ bool Node::ActiveInHierarchy() const {
   return true;
 }
 
+void Node::QueuePendingStarts() {
+  if (!active_ || destroying_) return;
+  for (auto& c : components_)
+    if (c->startPending && !c->startQueued && !c->IsDestroying()) Engine::Get().NoteNewComponent(c.get());
+  for (auto& ch : children_) ch->QueuePendingStarts();
+}
+
 void Node::NotifyActiveChanged() {
   bool on = ActiveInHierarchy();
   for (auto& c : components_) {
+    if (on && c->startPending && !c->startQueued && !c->IsDestroying()) Engine::Get().NoteNewComponent(c.get());
     if (!c->awakeDone) continue;
     bool want = on && c->enabled;
     if (want && !c->enabledSeen) {
@@ -233,7 +243,7 @@ void Node::AttachComponent(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->AttachInternal(this);
   components_.push_back(std::move(c));
-  Engine::Get().NoteNewComponent();
+  Engine::Get().NoteNewComponent(raw);
   if (LayoutInstantiating()) return;  // woken when the whole document exists
   raw->awakeDone = true;
   raw->Awake();

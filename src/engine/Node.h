@@ -118,6 +118,8 @@ class Node : public Object {
   void SetSceneInternal(Scene* s);
   void SweepDestroyed();  // removes components and children marked for destruction
   void NotifyActiveChanged();
+  // Queues the pending starts of this active subtree (it was activated or attached to an active tree).
+  void QueuePendingStarts();
 
  private:
   Node* parent_ = nullptr;

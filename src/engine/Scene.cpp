@@ -13,6 +13,7 @@ Node* Scene::AddRoot(std::unique_ptr<Node> root) {
   Node* raw = root.get();
   raw->SetSceneInternal(this);
   roots_.push_back(std::move(root));
+  raw->QueuePendingStarts();  // a tree that was outside every scene may hold sleeping starts
   return raw;
 }
 

@@ -344,7 +344,18 @@ void MypageViewController::OnErrandButtonClicked() {
   popups->OpenPopup("ErrandList");
 }
 
-void MypageViewController::OnLessonButtonClicked() { LoadScene("LessonScene"); }
+void MypageViewController::OnLessonButtonClicked() {
+  // The rooms' pictures are their own download group, fetched on the first visit.
+  auto& types = AppManager::saveData.downloadedTypes;
+  if (std::find(types.begin(), types.end(), "lesson") == types.end()) {
+    DownloadViewController::downloadType = "lesson";
+    DownloadViewController::completeSceneName = "LessonScene";
+    DownloadViewController::errorSceneName = "MypageScene";
+    if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("DownloadScene", true);
+    return;
+  }
+  LoadScene("LessonScene");
+}
 void MypageViewController::OnSettingButtonClicked() { OpenPopup("SettingMypage"); }
 
 void MypageViewController::OnInformationButtonClicked() {

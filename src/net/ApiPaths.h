@@ -84,7 +84,9 @@ inline constexpr ApiGet<std::vector<EarlyClearData>> EarlyList{"api/early/list.j
 
 // Lesson.
 inline constexpr ApiGet<LessonData> LessonInit{"api/lesson/init.json"};
-inline constexpr ApiPost<LessonData, 2> LessonPickup{"api/lesson/pickup.json", {"prize_id", "character_id"}};
+// "garbage_id" names the item, so a repeated report of one pickup is paid once.
+inline constexpr ApiPost<LessonData, 3> LessonPickup{"api/lesson/pickup.json",
+                                                    {"prize_id", "character_id", "garbage_id"}};
 inline constexpr ApiGet<LessonFeverStartData> LessonFever{"api/lesson/fever.json"};
 inline constexpr ApiGet<LessonData> LessonAdsense{"api/lesson/adsense.json"};
 inline constexpr ApiGet<ShopsData> ShopLessonRecast{"api/shop/lesson_recast.json"};

@@ -444,6 +444,12 @@ void ScenarioInterpreter::StepAutoPlay(float dt) {
   ReadAction();
 }
 
+void ScenarioInterpreter::ReadOnAsSkip() {
+  autoPlay_.counting = false;
+  autoPlay_.readLastFrame = true;
+  ReadAction();
+}
+
 // AutoIconAnime: frame 0 held 1.2 s, then a frame every 0.1 s, holding again at each return to 0.
 void ScenarioInterpreter::StepAutoIcon(float dt) {
   if (autoSpeed == 0) {

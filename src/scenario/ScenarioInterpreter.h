@@ -59,6 +59,9 @@ class ScenarioInterpreter {
   void AutoPlayStart();
   void AutoPlayStop();
   void FinishScenario();
+  // Reads on as skip's routine does when a page's time is up (the writers' fast path of `play --skip`
+  // reads many pages a frame this way, leaving the routine as it would have been).
+  void ReadOnAsSkip();
   std::string ReplaceName(const std::string& text) const;
 
   bool IsChoiceBlockOpen() const { return currentChoices.has_value(); }

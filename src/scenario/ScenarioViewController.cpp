@@ -100,7 +100,11 @@ void ScenarioViewController::Start() {
   reader_ = std::make_unique<ScenarioInterpreter>(ScenarioContext{
       .screen = this,
       .saveData = &AppManager::saveData,
-      .dataSave = [] { AppManager::DataSave(); },
+      // While the scenario races ahead (skip, auto, jump) saves are coalesced to a few a second.
+      .dataSave = [this] {
+        if (reader_ && (reader_->autoSpeed != 0 || reader_->jumpScenario)) AppManager::DataSaveSoon();
+        else AppManager::DataSave();
+      },
       .flagDatas = &flagDatas,
       .choicesDatas = &choicesDatas,
       .isDataSave = isDataSave,
@@ -169,9 +173,11 @@ bool ScenarioViewController::IsSkipOffered() const { return !ScenarioLifecycle::
 void ScenarioViewController::Update(float dt) {
   HandleKeys();
   if (reader_) reader_->Update(dt);
+  AppManager::FlushDataSaveIfDue();
 }
 
 void ScenarioViewController::OnDestroy() {
+  AppManager::FlushDataSave();  // leaving the screen keeps every page read
   if (auto* app = AppManager::InstanceIfExists()) app->DestroySprite(this);
   reader_.reset();
   modeUIs.clear();

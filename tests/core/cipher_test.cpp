@@ -15,6 +15,21 @@ namespace {
 
 const std::string kKey = "q7vxr2lwzet4nudy8kgoahs0fjcb6mi1";
 
+// The whole text enciphered at once with PKCS7 padding, straight through OpenSSL.
+std::string ReferenceEncrypt(const std::string& plain, const std::string& iv) {
+  std::string out(plain.size() + 32, '\0');
+  EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+  EVP_EncryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(kKey.data()),
+                     reinterpret_cast<const unsigned char*>(iv.data()));
+  int n = 0, m = 0;
+  EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                    reinterpret_cast<const unsigned char*>(plain.data()), static_cast<int>(plain.size()));
+  EVP_EncryptFinal_ex(ctx, reinterpret_cast<unsigned char*>(out.data()) + n, &m);
+  EVP_CIPHER_CTX_free(ctx);
+  out.resize(static_cast<size_t>(n + m));
+  return out;
+}
+
 // One block enciphered without padding, so deciphering it with padding meets the given last byte.
 std::string RawBlock(const std::string& iv, char lastByte) {
   std::string plain(16, 'p'), out(32, '\0');
@@ -55,6 +70,25 @@ TEST(Cipher, CipherTextIsTheNextWholeBlockAboveThePlainText) {
     ASSERT_TRUE(Cipher::DecryptAesBase64(b64, iv, kKey, json));
     EXPECT_EQ(json, plain);
   }
+}
+
+// The piecewise path the save file takes gives the Base64 of the whole cipher text, at every length
+// around the block, the Base64 group and the piece boundaries, appended after what the buffer held.
+TEST(Cipher, PiecewiseEncipheringEqualsTheWholeCipherTextInBase64) {
+  const std::string iv = "0123456789abcdef";
+  for (size_t n : {0u, 1u, 15u, 16u, 17u, 47u, 48u, 49u, 49151u, 49152u, 49153u, 98304u, 200003u}) {
+    std::string plain(n, '\0');
+    for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>('a' + (i * 7 + i / 13) % 26);
+    std::string out = "head";
+    ASSERT_TRUE(Cipher::AppendEncryptedBase64(plain, kKey, iv, out)) << n;
+    EXPECT_EQ(out.size(), 4 + Cipher::EncryptedBase64Size(n)) << n;
+    EXPECT_EQ(out.substr(0, 4), "head");
+    EXPECT_EQ(out.substr(4), Cipher::Base64Encode(ReferenceEncrypt(plain, iv))) << n;
+  }
+  std::string out = "x";
+  EXPECT_FALSE(Cipher::AppendEncryptedBase64("text", kKey, "short", out));
+  EXPECT_FALSE(Cipher::AppendEncryptedBase64("text", "bad key", "0123456789abcdef", out));
+  EXPECT_EQ(out, "x");
 }
 
 TEST(Cipher, SameTextTwiceGivesDifferentIvsAndCipherTexts) {

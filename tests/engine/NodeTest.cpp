@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "engine/Engine.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
 #include "engine/ui/Canvas.h"
 
 namespace hl::test {
@@ -124,6 +128,59 @@ TEST_F(NodeTest, InactiveNodesNeitherStartNorUpdate) {
   n->SetActive(true);
   Frames(1);
   EXPECT_EQ(log, (std::vector<std::string>{"N:start", "N:update"}));
+}
+
+// A sleeping subtree costs no per-frame work: its waiting starts leave the engine's queue and come back
+// only when it wakes, whichever way it wakes (activated, moved under an active parent, a root added to
+// a scene), and a component that is merely disabled waits in the queue until it is enabled.
+TEST_F(NodeTest, ASleepingSubtreeCostsNothingAndStartsWhenItWakes) {
+  Node* root = Root("Root");
+  Node* hidden = root->CreateChild("Hidden");
+  hidden->SetActive(false);
+  for (int i = 0; i < 500; ++i) hidden->CreateChild("Item" + std::to_string(i))->AddComponent<LifeLog>()->log = &log;
+  Node* deep = hidden->Child(7)->CreateChild("Deep");
+  deep->AddComponent<LifeLog>()->log = &log;
+  Frames(1);
+  EXPECT_EQ(Engine::Get().PendingStartCount(), 0u);
+  Frames(5);
+  EXPECT_TRUE(log.empty());
+
+  // Moved out under an active parent: only that item starts.
+  hidden->Child(3)->SetParent(root);
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"Item3:start", "Item3:update"}));
+  log.clear();
+
+  // Woken: every item starts once, the nested one too, then updates as usual.
+  hidden->SetActive(true);
+  Frames(1);
+  int starts = 0;
+  for (const auto& line : log) starts += line.ends_with(":start");
+  EXPECT_EQ(starts, 500);
+  EXPECT_NE(std::find(log.begin(), log.end(), "Deep:start"), log.end());
+  log.clear();
+  Frames(1);
+  EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.ends_with(":start"); }), 0);
+
+  // A tree built outside every scene starts once it is added to one.
+  auto loose = std::make_unique<Node>("Loose");
+  loose->AddComponent<LifeLog>()->log = &log;
+  Frames(2);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Loose:start"), 0);
+  SceneManager::PersistentScene().AddRoot(std::move(loose));
+  Frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Loose:start"), 1);
+
+  // Disabled on an active node: waits in the queue, starts when enabled.
+  log.clear();
+  auto* off = root->CreateChild("Off")->AddComponent<LifeLog>();
+  off->log = &log;
+  off->enabled = false;
+  Frames(3);
+  EXPECT_TRUE(std::find(log.begin(), log.end(), "Off:start") == log.end());
+  off->enabled = true;
+  Frames(1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "Off:start"), 1);
 }
 
 TEST_F(NodeTest, RefKnowsWhenItsObjectIsGone) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "RenderTestUtil.h"
@@ -45,6 +46,37 @@ TEST(Blur, KeepsTheSizeAndGrowsWithTheLevel) {
     EXPECT_GE(PixelAt(*out, 317, 90)[0], 247) << level;
   }
   EXPECT_EQ(RampWidth(*MakeBlurred(*src, 9)), RampWidth(*MakeBlurred(*src, 5))) << "levels past 5 are 5";
+}
+
+// The copy kept for the stage's blur is as small as its blur allows, and stretched back with linear
+// filtering it is the full-size blur within a few steps of colour.
+TEST(Blur, TheReducedCopyIsSmallAndLooksTheSameStretched) {
+  auto src = Edge(320, 180);
+  const int expectedWidth[] = {160, 160, 80, 40, 20};
+  for (int level = 1; level <= 5; ++level) {
+    auto small = MakeBlurredReduced(*src, level);
+    auto full = MakeBlurred(*src, level);
+    ASSERT_NE(small, nullptr);
+    EXPECT_EQ(small->Width(), expectedWidth[level - 1]) << level;
+    EXPECT_EQ(small->Height(), (180 + 320 / expectedWidth[level - 1] - 1) / (320 / expectedWidth[level - 1])) << level;
+    const float f = 320.f / small->Width();
+    double diff = 0;
+    int n = 0;
+    for (int x = 0; x < 320; ++x) {
+      // Linear filtering at the full-size pixel centre.
+      float fx = std::clamp((x + 0.5f) / f - 0.5f, 0.f, static_cast<float>(small->Width() - 1));
+      int x0 = static_cast<int>(fx), x1 = std::min(x0 + 1, small->Width() - 1);
+      float t = fx - x0;
+      int y = small->Height() / 2;
+      float v = PixelAt(*small, x0, y)[0] * (1 - t) + PixelAt(*small, x1, y)[0] * t;
+      diff += std::abs(v - PixelAt(*full, x, 90)[0]);
+      ++n;
+    }
+    EXPECT_LT(diff / n, 3.0) << "level " << level;
+  }
+  auto empty = MakeBlurredReduced(*Texture::FromPixels(0, 0, {}), 2);
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->Width(), 0);
 }
 
 TEST(Blur, TransparentPixelsDoNotDarkenColours) {

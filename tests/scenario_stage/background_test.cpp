@@ -45,6 +45,38 @@ TEST_F(BackgroundTest, ALineWithoutEffectsReplacesTheBackgroundAtOnce) {
   EXPECT_EQ(Events("bg").size(), 2u);
 }
 
+// A long chapter holds the pictures on screen, not every one it showed: a picture no image shows
+// any more is let go when the next one is asked for, and one shown again is loaded again.
+TEST_F(BackgroundTest, PicturesNoLongerShownAreLetGo) {
+  std::string script;
+  for (int i = 0; i < 6; ++i) {
+    AddPicture("bg" + std::to_string(i) + ".jpg", 64, 36, {0.1f * i, 0.5f, 0.5f, 1});
+    script += "$bg" + std::to_string(i) + "\npage " + std::to_string(i) + "\n";
+  }
+  script += "$bg0\nagain\n";
+  Start(script);
+  auto cached = [] {
+    std::vector<std::string> names;
+    for (const auto& e : AppManager::Instance()->cachedDatas.Entries())
+      if (e.filename.starts_with("bg")) names.push_back(e.filename);
+    return names;
+  };
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(ReadUntilPage("page " + std::to_string(i), 2)) << i;
+    EXPECT_LE(cached().size(), 2u) << "at page " << i;
+    Node* bg = Background("bg" + std::to_string(i));
+    ASSERT_NE(bg, nullptr);
+    auto sprite = bg->Find("Normal")->GetComponent<Image>()->sprite;
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_TRUE(sprite->Alive()) << "the picture on screen stays";
+  }
+  ASSERT_TRUE(ReadUntilPage("again", 2));
+  auto sprite = Background("bg0")->Find("Normal")->GetComponent<Image>()->sprite;
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_TRUE(sprite->Alive());
+  EXPECT_TRUE(Events("missing").empty());
+}
+
 TEST_F(BackgroundTest, AFadeInHoldsReadingForItsTimeAndTheOldGoesAfterItPlusTheQueue) {
   Start("$park\none\n$room,fadein,1000\ntwo\n");
   ASSERT_TRUE(ReadUntilPage("one", 1));

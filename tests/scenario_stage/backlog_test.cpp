@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "StageTestSupport.h"
+#include "engine/ui/RecyclingList.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "scenario/modes/BacklogScrollRect.h"
@@ -61,7 +62,12 @@ class BacklogTest : public StageTest {
     };
     Frames(1);
   }
-  Node* Item(int i) const { return backlog->content->Child(i); }
+  // The row on screen for entry i (the backlog must be open).
+  Node* Item(int i) const { return backlog->RowFor(i); }
+  void Open() {
+    backlog->Show();
+    Frames(1);
+  }
   static std::string Label(Node* item, const char* part) {
     return item->FindDeep(part)->GetComponentInChildren<Text>(true)->text;
   }
@@ -73,6 +79,8 @@ TEST_F(BacklogTest, EntriesShowTheirNameOrNoneAndGrowWithTheirText) {
   backlog->CreateLog(Entry("[名前置換]", "My own line."));
   backlog->CreateLog(Entry("Mika", std::string(400, 'x') + " a long line that wraps over several rows"));
   ASSERT_EQ(backlog->EntryCount(), 3);
+  EXPECT_EQ(Item(0), nullptr);  // nothing is built while the backlog is closed
+  Open();
   EXPECT_FALSE(Item(0)->FindDeep("NameBackImage")->ActiveSelf());
   EXPECT_TRUE(Item(1)->FindDeep("NameBackImage")->ActiveSelf());
   EXPECT_EQ(Label(Item(1), "NameBackImage"), "Hana");
@@ -84,11 +92,10 @@ TEST_F(BacklogTest, EntriesShowTheirNameOrNoneAndGrowWithTheirText) {
 TEST_F(BacklogTest, AnEntryWithAVoiceOffersItAgain) {
   backlog->CreateLog(Entry("Mika", "Listen.", false, "mika_001.ogg"));
   backlog->CreateLog(Entry("Mika", "Silent."));
+  Open();
   Node* voice = Item(0)->FindDeep("VoiceButton");
   EXPECT_TRUE(voice->ActiveSelf());
   EXPECT_FALSE(Item(1)->FindDeep("VoiceButton")->ActiveSelf());
-  backlog->Show();
-  Frames(1);
   voice->GetComponent<Button>()->Click();
   auto plays = NewRecords("play");
   ASSERT_EQ(plays.size(), 1u);
@@ -99,6 +106,7 @@ TEST_F(BacklogTest, RestoringAddsTheSavedEntriesInOrder) {
   Record().backlogDatas = {Entry("", "one"), Entry("", "two", true)};
   backlog->RestoreBackLog();
   ASSERT_EQ(backlog->EntryCount(), 2);
+  Open();
   EXPECT_EQ(Label(Item(0), "TextBackImage"), "one");
   EXPECT_EQ(Label(Item(1), "TextBackImage"), "<color=#7afd73>two</color>");
 }
@@ -119,6 +127,71 @@ TEST_F(BacklogTest, ItOpensAtTheNewestEntryAndAWheelDownThereClosesIt) {
   EXPECT_TRUE(backlog->IsShown());  // scrolled back down first
   backlog->scroll->OnScroll(down);
   EXPECT_FALSE(backlog->IsShown());
+}
+
+// A long chapter: only the rows on screen are nodes, and scrolling hands them to the entries that come
+// into view, each showing its own entry, in order, without gaps or overlaps.
+TEST_F(BacklogTest, ALongBacklogShowsTheRightRowsWhileScrolling) {
+  const int count = 5000;
+  for (int i = 0; i < count; ++i)
+    backlog->CreateLog(i % 7 == 0 ? Entry("Mika", "Line " + std::to_string(i) + std::string(i % 3 * 90, 'w'))
+                                  : Entry("", "Line " + std::to_string(i)));
+  Open();
+  RecyclingList* list = backlog->list;
+  ASSERT_NE(list, nullptr);
+  const int rowLimit = 20;
+  EXPECT_LE(list->RowNodeCount(), rowLimit);
+  EXPECT_TRUE(backlog->scroll->AtEnd());
+  ASSERT_NE(Item(count - 1), nullptr);
+  EXPECT_EQ(Label(Item(count - 1), "TextBackImage"), "Line 4999");
+
+  auto checkShown = [&](const char* where) {
+    int shown = 0;
+    float lastBottom = -1e9f;
+    for (int i = 0; i < count; ++i) {
+      Node* row = Item(i);
+      if (!row) continue;
+      ++shown;
+      const BacklogData& e = backlog->Entries()[static_cast<size_t>(i)];
+      EXPECT_EQ(Label(row, "TextBackImage"), ScenarioBacklog::EntryText(e, backlog->replaceName)) << where << " " << i;
+      EXPECT_EQ(row->FindDeep("NameBackImage")->ActiveSelf(), !e.name.empty()) << where << " " << i;
+      float top = -row->anchoredPosition.y;
+      EXPECT_GE(top, lastBottom - 0.01f) << where << " rows overlap at " << i;
+      lastBottom = top + row->RectSize().y;
+    }
+    EXPECT_GT(shown, 0) << where;
+  };
+  checkShown("at the end");
+  // Up by wheel from the end to the start, then back down; the view stays filled all the way.
+  PointerEvent up;
+  up.scroll = {0, 40};
+  int steps = 0;
+  while (backlog->content->anchoredPosition.y > 0.5f && steps++ < 5000) {
+    backlog->scroll->OnScroll(up);
+    Frames(1);
+    if (steps % 50 == 0) checkShown("going up");
+    ASSERT_LE(list->RowNodeCount(), rowLimit);
+  }
+  ASSERT_NE(Item(0), nullptr);
+  EXPECT_EQ(Label(Item(0), "TextBackImage"), "<color=#c1d5fa>Line 0</color>");
+  checkShown("at the start");
+  // Closing and opening again comes back at the newest entry.
+  backlog->Hide();
+  backlog->CreateLog(Entry("", "After."));
+  Open();
+  ASSERT_NE(Item(count), nullptr);
+  EXPECT_EQ(Label(Item(count), "TextBackImage"), "After.");
+  EXPECT_TRUE(backlog->scroll->AtEnd());
+}
+
+TEST_F(BacklogTest, AnEntryAddedWhileOpenAtTheEndComesIntoView) {
+  for (int i = 0; i < 40; ++i) backlog->CreateLog(Entry("", "Page " + std::to_string(i)));
+  Open();
+  backlog->CreateLog(Entry("", "Newest."));
+  Frames(1);
+  ASSERT_NE(Item(40), nullptr);
+  EXPECT_EQ(Label(Item(40), "TextBackImage"), "Newest.");
+  EXPECT_TRUE(backlog->scroll->AtEnd());
 }
 
 TEST_F(BacklogTest, TheCloseButtonHidesIt) {

@@ -4,6 +4,7 @@
 
 #include "StageTestSupport.h"
 #include "engine/render/DrawList.h"
+#include "scenario/stage/CameraBlur.h"
 #include "ui/BlurCreator.h"
 
 namespace hl::test {
@@ -118,6 +119,27 @@ TEST_F(BlurBackgroundTest, AFadeOutDestroysTheBackgroundAndHoldsItsLookWhileQueu
   EXPECT_FLOAT_EQ(b->canvasGroup->alpha, 1);  // waiting its turn, still fully shown
   Seconds(1.5f);
   EXPECT_FALSE(bNode);
+}
+
+// Blurred copies are kept at the resolution their blur needs and cover the same region of the picture.
+TEST(CameraBlurCopies, AreKeptSmallAndShowTheSameRegion) {
+  auto texture = Texture::FromPixels(320, 180, std::vector<uint8_t>(320 * 180 * 4, 200), "wide");
+  auto sprite = Sprite::Create(texture, 0, 0, 0, 0, 100, "wide");
+  sprite->rect = {32, 18, 256, 144};  // a region, as an atlas or a nine-slice picture has
+  struct Case {
+    int level, width;
+  } cases[] = {{1, 160}, {3, 80}, {5, 20}};
+  for (const Case& c : cases) {
+    auto copy = CameraBlur::BlurredSprite(sprite, c.level);
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->texture->Width(), c.width) << c.level;
+    const float s = c.width / 320.f;
+    EXPECT_FLOAT_EQ(copy->rect.x, 32 * s);
+    EXPECT_FLOAT_EQ(copy->rect.w, 256 * s);
+    EXPECT_NEAR(copy->rect.h / copy->rect.w, 144.f / 256, 0.05f);
+    EXPECT_FLOAT_EQ(copy->pixelsPerUnit, 100 * s);
+  }
+  CameraBlur::ClearCache();
 }
 
 TEST_F(BlurBackgroundTest, TheCameraBlurDrawsCrossFadedCopiesMadeOncePerPicture) {

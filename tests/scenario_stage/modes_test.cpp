@@ -296,16 +296,17 @@ TEST_F(ModesTest, TheMenuOpensTheBacklogAndTheBacklogHoldsEveryPageAndChoice) {
   EXPECT_FALSE(vc->menuButton->isOn);
   ASSERT_TRUE(vc->backLog->IsShown());
   Frames(3);
-  Node* content = vc->backLog->content;
-  ASSERT_EQ(content->ChildCount(), 5);
-  auto text = [&](int i) { return content->Child(i)->FindDeep("TextBackImage")->GetComponentInChildren<Text>(true)->text; };
+  ASSERT_EQ(vc->backLog->EntryCount(), 5);
+  for (int i = 0; i < 5; ++i) ASSERT_NE(vc->backLog->RowFor(i), nullptr) << i;
+  auto row = [&](int i) { return vc->backLog->RowFor(i); };
+  auto text = [&](int i) { return row(i)->FindDeep("TextBackImage")->GetComponentInChildren<Text>(true)->text; };
   EXPECT_EQ(text(0), "<color=#c1d5fa>Hello, Hana.</color>");
   EXPECT_EQ(text(1), "Hi.");
   EXPECT_EQ(text(2), "The wind.");
   EXPECT_EQ(text(3), "<color=#7afd73>Go</color>");
   EXPECT_EQ(text(4), "Gone.");
-  EXPECT_TRUE(Shown(content->Child(0)->FindDeep("VoiceButton")));
-  EXPECT_FALSE(Shown(content->Child(1)->FindDeep("VoiceButton")));
+  EXPECT_TRUE(Shown(row(0)->FindDeep("VoiceButton")));
+  EXPECT_FALSE(Shown(row(1)->FindDeep("VoiceButton")));
 }
 
 TEST_F(ModesTest, KeysGoThroughTheSameHandlers) {

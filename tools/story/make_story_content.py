@@ -37,6 +37,7 @@ sys.path.insert(0, os.path.join(SOURCE_ROOT, "tools", "content"))
 import backgrounds as B  # noqa: E402
 import characters as C  # noqa: E402
 import cutins as X  # noqa: E402
+import lesson as L  # noqa: E402
 import album_thumbs  # noqa: E402
 
 STORY_TABLE = os.path.join(SOURCE_ROOT, "server", "content", "story.json")
@@ -117,6 +118,7 @@ def catalogue():
         add("story02", name, BG, fn, None, note)
     add("home", "chara_home.png", (800, 1040), X.chara_home, None, "home character: Yuzuki, a bust")
     add("home", "thumb_epilogue.png", (480, 270), X.thumb_epilogue, None, "lock thumbnail of the epilogue chapter")
+    L.add_pictures(add)
     pics += album_thumbs.thumbnails(pics, Pic)
     return pics
 

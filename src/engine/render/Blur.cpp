@@ -95,18 +95,45 @@ void Blur(Image& img, int r) {
   for (int pass = 0; pass < 3; ++pass) BoxColumns(img, r);
 }
 
+// (downscale factor, box radius in downscaled pixels); sigma in source pixels is about
+// 3, 5, 10, 20, 39.
+constexpr int kSteps[5][2] = {{2, 1}, {2, 2}, {4, 2}, {8, 2}, {16, 2}};
+
+int FactorFor(const Texture& src, int level) {
+  return std::max(1, std::min(kSteps[level - 1][0], std::min(src.Width(), src.Height()) / 2));
+}
+
+Image BlurredSmall(const Texture& src, int level, int factor) {
+  Image small = Downscale(src, factor);
+  Blur(small, kSteps[level - 1][1]);
+  return small;
+}
+
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::min(255.f, std::max(0.f, v)) + 0.5f); }
+
 }  // namespace
+
+std::shared_ptr<Texture> MakeBlurredReduced(const Texture& src, int level) {
+  int w = src.Width(), h = src.Height();
+  if (w <= 0 || h <= 0) return Texture::FromPixels(0, 0, {}, src.Name());
+  level = std::clamp(level, 1, 5);
+  Image small = BlurredSmall(src, level, FactorFor(src, level));
+  std::vector<uint8_t> out(static_cast<size_t>(small.w) * small.h * 4);
+  for (size_t i = 0; i < out.size(); i += 4) {
+    const float* p = &small.px[i];
+    float unpremultiply = p[3] > 0 ? 1.f / p[3] : 0.f;
+    for (int k = 0; k < 3; ++k) out[i + k] = ToByte(p[k] * unpremultiply);
+    out[i + 3] = ToByte(p[3] * 255.f);
+  }
+  return Texture::FromPixels(small.w, small.h, std::move(out), src.Name() + "@blur" + std::to_string(level));
+}
 
 std::shared_ptr<Texture> MakeBlurred(const Texture& src, int level) {
   int w = src.Width(), h = src.Height();
   if (w <= 0 || h <= 0) return Texture::FromPixels(0, 0, {}, src.Name());
-  // (downscale factor, box radius in downscaled pixels); sigma in source pixels is about
-  // 3, 5, 10, 20, 39.
-  static const int kSteps[5][2] = {{2, 1}, {2, 2}, {4, 2}, {8, 2}, {16, 2}};
   level = std::clamp(level, 1, 5);
-  int factor = std::max(1, std::min(kSteps[level - 1][0], std::min(w, h) / 2));
-  Image small = Downscale(src, factor);
-  Blur(small, kSteps[level - 1][1]);
+  int factor = FactorFor(src, level);
+  Image small = BlurredSmall(src, level, factor);
 
   // Bilinear back to the source size, pixel centres aligned, and un-premultiplied.
   std::vector<int> x0s(w), x1s(w);

@@ -1,5 +1,8 @@
 #include "engine/render/DrawList.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <cstring>
 
 namespace hl {
@@ -64,6 +67,66 @@ uint64_t DrawList::Hash() const {
     }
   }
   return f.h;
+}
+
+namespace {
+
+bool SameCommand(const DrawCommand& a, const DrawCommand& b) {
+  if (a.kind != b.kind || !(a.dst == b.dst) || !(a.clip == b.clip) || !(a.color == b.color) || a.rotation != b.rotation)
+    return false;
+  if (a.kind == DrawCommand::Kind::Quad)
+    return a.texture == b.texture && (!a.texture || a.texture->Revision() == b.texture->Revision()) && a.src == b.src &&
+           a.borderL == b.borderL && a.borderB == b.borderB && a.borderR == b.borderR && a.borderT == b.borderT &&
+           a.borderScale == b.borderScale && a.greyscale == b.greyscale && a.fillAmount == b.fillAmount;
+  const TextStyle &s = a.style, &t = b.style;
+  return a.text == b.text && s.fontSize == t.fontSize && s.color == t.color && s.alignment == t.alignment &&
+         s.lineSpacing == t.lineSpacing && s.wrap == t.wrap && s.richText == t.richText && s.bold == t.bold &&
+         s.outlineColor == t.outlineColor && s.outlineWidth == t.outlineWidth;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (a.w <= 0 || a.h <= 0) return b;
+  if (b.w <= 0 || b.h <= 0) return a;
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  float x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Every pixel a command may touch: its rect turned about its centre, a text's glyphs that reach past
+// their box (an unwrapped line may run along its whole row), filtering's edge; inside its clip.
+Rect Reach(const DrawCommand& c) {
+  Rect r = c.dst;
+  if (c.rotation != 0) {
+    float half = std::sqrt(r.w * r.w + r.h * r.h) / 2;
+    Vec2 m{r.x + r.w / 2, r.y + r.h / 2};
+    r = {m.x - half, m.y - half, 2 * half, 2 * half};
+  }
+  if (c.kind == DrawCommand::Kind::Text) {
+    float grow = static_cast<float>(c.style.fontSize) + c.style.outlineWidth;
+    r = {r.x - grow, r.y - grow, r.w + 2 * grow, r.h + 2 * grow};
+    if (!c.style.wrap) r = {-1e6f, r.y, 2e6f, r.h};
+  }
+  r = {r.x - 2, r.y - 2, r.w + 4, r.h + 4};
+  if (c.clip.w != 0) {
+    float x0 = std::max(r.x, c.clip.x), y0 = std::max(r.y, c.clip.y);
+    float x1 = std::min(r.x + r.w, c.clip.x + c.clip.w + 2), y1 = std::min(r.y + r.h, c.clip.y + c.clip.h + 2);
+    r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+  }
+  return r;
+}
+
+}  // namespace
+
+bool DrawList::DamageTo(const DrawList& next, Rect& damage) const {
+  damage = {0, 0, 0, 0};
+  if (commands.size() != next.commands.size() || !(clearColor == next.clearColor)) return false;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const DrawCommand &a = commands[i], &b = next.commands[i];
+    if (SameCommand(a, b)) continue;
+    if (a.color.a > 0) damage = Union(damage, Reach(a));
+    if (b.color.a > 0) damage = Union(damage, Reach(b));
+  }
+  return true;
 }
 
 }  // namespace hl

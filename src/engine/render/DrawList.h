@@ -54,6 +54,10 @@ class DrawList {
   }
   // Changes when anything visible changes (texture identities and revisions included).
   uint64_t Hash() const;
+  // The screen area where `next` differs from this list (both screens' pixels, y up), when the two
+  // lists hold the same commands in the same order and only some of them changed; false when the
+  // whole screen must be drawn again (commands added, removed or reordered, the clear colour changed).
+  bool DamageTo(const DrawList& next, Rect& damage) const;
   // The clip rect the tree walk is currently inside (rect masks).
   Rect currentClip{0, 0, 0, 0};
 };

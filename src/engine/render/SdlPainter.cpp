@@ -163,6 +163,7 @@ void SdlPainter::ForgetTextures() {
 void SdlPainter::Draw(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport) {
   transform_ = transform;
   viewport_ = viewport;
+  bound_ = viewport;
   ++frame_;
   nowMs_ = clock_ ? clock_() : SDL_GetTicks64();
 
@@ -170,14 +171,44 @@ void SdlPainter::Draw(const DrawList& list, const ScreenTransform& transform, co
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
+  DrawCommands(list);
+}
+
+void SdlPainter::DrawDamaged(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport,
+                             const Rect& damage) {
+  transform_ = transform;
+  viewport_ = viewport;
+  ++frame_;
+  nowMs_ = clock_ ? clock_() : SDL_GetTicks64();
+  SDL_FRect f = transform_.Map(damage);
+  int x0 = static_cast<int>(std::floor(f.x)) - 1, y0 = static_cast<int>(std::floor(f.y)) - 1;
+  int x1 = static_cast<int>(std::ceil(f.x + f.w)) + 1, y1 = static_cast<int>(std::ceil(f.y + f.h)) + 1;
+  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+  if (!SDL_IntersectRect(&r, &viewport_, &bound_)) return;
+  DrawCommands(list);
+}
+
+void SdlPainter::DrawCommands(const DrawList& list) {
   // The screen itself is opaque, whatever alpha the clear colour has.
+  SDL_RenderSetClipRect(renderer_, &bound_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   const Color& bg = list.clearColor;
   SDL_SetRenderDrawColor(renderer_, To8(bg.r), To8(bg.g), To8(bg.b), 255);
-  SDL_RenderFillRect(renderer_, &viewport_);
-  clip_ = viewport_;
+  SDL_RenderFillRect(renderer_, &bound_);
+  clip_ = bound_;
   SDL_RenderSetClipRect(renderer_, &clip_);
 
+  const bool partial = !SDL_RectEquals(&bound_, &viewport_);
   for (const DrawCommand& cmd : list.commands) {
+    if (partial) {
+      // Commands wholly outside the damaged area leave their pixels as they are.
+      SDL_FRect d = transform_.Map(cmd.dst);
+      float grow = cmd.rotation != 0 ? std::max(d.w, d.h) : 0;
+      if (cmd.kind == DrawCommand::Kind::Text) grow += (cmd.style.fontSize + cmd.style.outlineWidth) * transform_.scale * 2;
+      bool rowWide = cmd.kind == DrawCommand::Kind::Text && !cmd.style.wrap;
+      if (!rowWide && (d.x - grow > bound_.x + bound_.w || d.x + d.w + grow < bound_.x)) continue;
+      if (d.y - grow > bound_.y + bound_.h || d.y + d.h + grow < bound_.y) continue;
+    }
     if (cmd.color.a <= 0 || !ApplyClip(cmd.clip)) continue;
     if (cmd.kind == DrawCommand::Kind::Quad)
       DrawQuad(cmd);
@@ -188,13 +219,13 @@ void SdlPainter::Draw(const DrawList& list, const ScreenTransform& transform, co
 }
 
 bool SdlPainter::ApplyClip(const Rect& clip) {
-  SDL_Rect want = viewport_;
+  SDL_Rect want = bound_;
   if (clip.w != 0) {
     SDL_FRect f = transform_.Map(clip);
     int x0 = static_cast<int>(std::floor(f.x)), y0 = static_cast<int>(std::floor(f.y));
     int x1 = static_cast<int>(std::ceil(f.x + f.w)), y1 = static_cast<int>(std::ceil(f.y + f.h));
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-    if (!SDL_IntersectRect(&r, &viewport_, &want)) return false;
+    if (!SDL_IntersectRect(&r, &bound_, &want)) return false;
   }
   if (want.w <= 0 || want.h <= 0) return false;
   if (!SDL_RectEquals(&want, &clip_)) {

@@ -33,6 +33,9 @@ class SdlPainter {
 
   // Clears the whole output to black, the viewport to the list's clear colour, then draws the list.
   void Draw(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport);
+  // Draws only inside `damage` (virtual screen pixels, y up): the rest of the output keeps the
+  // picture it had, which holds where the output keeps its pixels between presents (software).
+  void DrawDamaged(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport, const Rect& damage);
   // After a device reset the renderer's textures are gone: forget them without freeing.
   void ForgetTextures();
 
@@ -59,6 +62,7 @@ class SdlPainter {
   void DrawText(const DrawCommand& cmd);
   void DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation, SDL_FPoint centre);
   SDL_Texture* Upload(Texture& texture, bool grey);
+  void DrawCommands(const DrawList& list);
   SDL_Texture* White();
   bool FillTiled(const SDL_FRect& r, const Color& c);
   TextPicture RenderText(const std::string& text, const TextStyle& style, float layoutWidth);
@@ -68,6 +72,7 @@ class SdlPainter {
   std::shared_ptr<Context> context_;
   ScreenTransform transform_;
   SDL_Rect viewport_{0, 0, 0, 0};
+  SDL_Rect bound_{0, 0, 0, 0};  // where this draw may touch: the viewport, or the damaged part of it
   SDL_Rect clip_{0, 0, 0, 0};
   int maxTextureW_ = 0, maxTextureH_ = 0;  // 0: no limit
   SDL_Texture* white_ = nullptr;

@@ -70,6 +70,22 @@ class SdlVideoBackend final : public VideoBackend {
     SDL_RenderPresent(renderer_);
   }
 
+  void PresentDamaged(const DrawList& list, const Rect& damage) override {
+    if (headless_) return;
+    if (!keepsPicture_) return Present(list);
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+    SDL_Rect viewport;
+    ScreenTransform t = ScreenTransform::Letterbox(ow, oh, screenW_, screenH_, &viewport);
+    painter_->DrawDamaged(list, t, viewport, damage);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void WaitForInput(double seconds) override {
+    if (headless_ || seconds <= 0) return VideoBackend::WaitForInput(seconds);
+    SDL_WaitEventTimeout(nullptr, static_cast<int>(seconds * 1000));
+  }
+
   bool Screenshot(const DrawList& list, const std::string& pngPath) override {
     sdl::EnsureImageLibrary();
     SDL_Rect full{0, 0, screenW_, screenH_};
@@ -143,11 +159,21 @@ class SdlVideoBackend final : public VideoBackend {
                                std::max(1, s.windowHeight), flags);
     if (!window_) return Fail("window");
     SDL_SetWindowMinimumSize(window_, 320, 180);
+    // The software renderer draws into the window's surface; left to itself SDL would show that
+    // surface through an OpenGL texture (in software GL, many threads copying the whole window every
+    // frame). The window system's own image transfer costs a small fraction of that.
+    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && SDL_strcasecmp(driver, "software") == 0)
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (!renderer_) {
       std::fprintf(stderr, "heartline: no accelerated renderer (%s); drawing in software\n", SDL_GetError());
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
       renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
+    // The software renderer draws into the window's own surface, which keeps its pixels between
+    // presents: a frame may redraw only what changed. Other renderers' back buffers do not.
+    SDL_RendererInfo info{};
+    keepsPicture_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     if (!renderer_) return Fail("renderer");
     // SDL starts with text input on; an input field turns it on when it takes the keyboard.
     SDL_StopTextInput();
@@ -230,12 +256,15 @@ class SdlVideoBackend final : public VideoBackend {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN:
+            // A hidden window (another desktop, a hidden taskbar entry) is as unseen as a minimised one.
             if (minimized_) return;
             minimized_ = true;
             ev.type = InputEvent::Type::WindowMinimized;
             break;
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_MAXIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
             // Restored also follows an un-maximise; only a real return from the task bar counts.
             if (!minimized_) return;
             minimized_ = false;
@@ -266,6 +295,7 @@ class SdlVideoBackend final : public VideoBackend {
   int screenW_, screenH_;
   bool videoStarted_ = false;
   bool minimized_ = false;
+  bool keepsPicture_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -276,4 +306,10 @@ class SdlVideoBackend final : public VideoBackend {
 
 std::unique_ptr<VideoBackend> VideoBackend::Create(const VideoSettings& settings) { return SdlVideoBackend::Make(settings); }
 
+}  // namespace hl
+
+namespace hl {
+void VideoBackend::WaitForInput(double seconds) {
+  if (seconds > 0) SDL_Delay(static_cast<Uint32>(seconds * 1000));
+}
 }  // namespace hl

@@ -7,6 +7,7 @@
 #include "core/AppManager.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/ui/RecyclingList.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "scenario/Const.h"
@@ -21,6 +22,10 @@ namespace {
 // Space between the name plate and the text back, and around the text inside its back.
 constexpr float kNameGap = 4;
 constexpr float kTextPadTop = 22, kTextPadBottom = 24;
+// Between rows and above the first and below the last.
+constexpr float kRowSpacing = 18, kListPadding = 10;
+// For the estimate of a row not yet shown: the text's line height and width in ems, the name plate.
+constexpr float kLineHeight = 37, kEmsPerLine = 38, kNamePlateHeight = 52;
 }  // namespace
 
 ScenarioBacklog::ScenarioBacklog() {
@@ -37,12 +42,33 @@ void ScenarioBacklog::Awake() {
   if (!content) content = node()->FindDeep("Content");
   if (!scroll) scroll = node()->GetComponentInChildren<BacklogScrollRect>(true);
   if (scroll) scroll->onWheelPastEnd = [this] { Hide(); };
+  if (!scroll) return;
+  list = scroll->node()->GetComponent<RecyclingList>();
+  if (!list) list = scroll->node()->AddComponent<RecyclingList>();
+  list->scroll = scroll;
+  list->spacing = kRowSpacing;
+  list->paddingTop = list->paddingBottom = kListPadding;
+  list->makeRow = [this]() -> std::unique_ptr<Node> {
+    std::unique_ptr<Node> made = Layout::Instantiate(kItemLayout);
+    if (!made) return nullptr;
+    Node* row = made.get();
+    if (Node* voice = row->FindDeep("VoiceButton"))
+      if (auto* button = voice->GetComponent<Button>())
+        button->onClick.AddListener([this, row] {
+          int i = list ? list->IndexOf(row) : -1;
+          if (i >= 0 && i < EntryCount()) OnVoiceButtonClicked(entries_[static_cast<size_t>(i)].voice_filename);
+        });
+    return made;
+  };
+  list->measureRow = [this](Node* row, int i) { return BindRow(row, entries_[static_cast<size_t>(i)]); };
+  list->estimateHeight = [this](int i) { return EstimateHeight(entries_[static_cast<size_t>(i)]); };
 }
 
 void ScenarioBacklog::OnDestroy() {
   if (auto* app = AppManager::InstanceIfExists()) app->DestroySprite(this);
   content = nullptr;
   scroll = nullptr;
+  list = nullptr;
 }
 
 bool ScenarioBacklog::NamesThePlayer(const std::string& name) {
@@ -66,10 +92,12 @@ std::string ScenarioBacklog::EntryText(const BacklogData& data,
 }
 
 void ScenarioBacklog::CreateLog(const BacklogData& data) {
-  if (!content) return;
-  std::unique_ptr<Node> made = Layout::Instantiate(kItemLayout);
-  if (!made) return;
-  Node* item = content->AddChild(std::move(made));
+  entries_.push_back(data);
+  // An open backlog shows it at once (and keeps showing the newest entry when it was there).
+  if (list && IsShown()) list->SetCount(EntryCount());
+}
+
+float ScenarioBacklog::BindRow(Node* item, const BacklogData& data) {
   Node* nameBack = item->FindDeep("NameBackImage");
   Node* textBack = item->FindDeep("TextBackImage");
   if (nameBack) {
@@ -79,23 +107,8 @@ void ScenarioBacklog::CreateLog(const BacklogData& data) {
   }
   if (textBack)
     if (Text* label = textBack->GetComponentInChildren<Text>(true)) label->SetText(EntryText(data, replaceName));
-  if (Node* voice = item->FindDeep("VoiceButton")) {
-    voice->SetActive(!data.voice_filename.empty());
-    if (auto* button = voice->GetComponent<Button>(); button && !data.voice_filename.empty()) {
-      const std::string file = data.voice_filename;
-      button->onClick.AddListener([this, file] { OnVoiceButtonClicked(file); });
-    }
-  }
-  Relayout(item);
-  // A backlog on screen keeps showing the newest entry.
-  if (IsShown() && scroll && scroll->AtEnd()) scrollToEndFrames_ = 2;
-}
+  if (Node* voice = item->FindDeep("VoiceButton")) voice->SetActive(!data.voice_filename.empty());
 
-// Entries are measured once, when they are made: the name plate over the text back, the back as tall
-// as its text.
-void ScenarioBacklog::Relayout(Node* item) {
-  Node* nameBack = item->FindDeep("NameBackImage");
-  Node* textBack = item->FindDeep("TextBackImage");
   float y = 0;
   if (nameBack && nameBack->ActiveSelf()) y = nameBack->RectSize().y + kNameGap;
   if (textBack) {
@@ -112,28 +125,43 @@ void ScenarioBacklog::Relayout(Node* item) {
     y += height;
   }
   item->SetSize({item->RectSize().x, y});
+  return y;
+}
+
+float ScenarioBacklog::EstimateHeight(const BacklogData& data) {
+  // Wide characters (three or more UTF-8 bytes) take a whole em, the rest about half of one.
+  float ems = 0;
+  int lines = 1;
+  for (size_t i = 0; i < data.message.size();) {
+    auto c = static_cast<unsigned char>(data.message[i]);
+    size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    if (c == '\n') ++lines;
+    ems += len >= 3 ? 1.f : 0.5f;
+    i += len;
+  }
+  lines += static_cast<int>(ems / kEmsPerLine);
+  float text = std::max(lines * kLineHeight + kTextPadTop + kTextPadBottom, 100.f);
+  return text + (data.name.empty() ? 0 : kNamePlateHeight + kNameGap);
 }
 
 void ScenarioBacklog::RestoreBackLog() {
-  for (const BacklogData& entry : AppManager::saveData.currentScenarioData.backlogDatas) CreateLog(entry);
+  for (const BacklogData& entry : AppManager::saveData.currentScenarioData.backlogDatas) entries_.push_back(entry);
+  if (list && IsShown()) list->SetCount(EntryCount());
 }
 
 void ScenarioBacklog::Show() {
   node()->SetActive(true);
-  scrollToEndFrames_ = 2;  // once the content has been laid out
+  if (!list) return;
+  // Built now, at the newest entry; only the rows on screen are made.
+  list->SetCount(EntryCount());
+  list->ScrollToEnd();
 }
 
 void ScenarioBacklog::Hide() { node()->SetActive(false); }
 
 bool ScenarioBacklog::IsShown() const { return node()->ActiveInHierarchy(); }
 
-int ScenarioBacklog::EntryCount() const { return content ? content->ChildCount() : 0; }
-
-void ScenarioBacklog::LateUpdate(float) {
-  if (scrollToEndFrames_ <= 0) return;
-  --scrollToEndFrames_;
-  if (scroll) scroll->ScrollToEnd();
-}
+Node* ScenarioBacklog::RowFor(int index) const { return list ? list->RowFor(index) : nullptr; }
 
 void ScenarioBacklog::OnVoiceButtonClicked(const std::string& filename) {
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayVoice(filename);

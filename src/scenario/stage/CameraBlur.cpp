@@ -43,6 +43,16 @@ std::unordered_map<const Sprite*, SpriteCopies>& Sprites() {
   return map;
 }
 
+// Copies of pictures that are gone (a background replaced, its picture released) go with them,
+// instead of waiting for the last camera to leave.
+void ForgetCopiesOfGonePictures() {
+  std::erase_if(Textures(), [](const auto& kv) { return kv.second.source.expired(); });
+  std::erase_if(Sprites(), [](const auto& kv) {
+    auto source = kv.second.source.lock();
+    return !source || !source->Alive();
+  });
+}
+
 std::shared_ptr<Texture> BlurredTexture(const std::shared_ptr<Texture>& tex, int level) {
   TextureCopies& e = Textures()[tex.get()];
   if (e.source.lock() != tex || e.revision != tex->Revision()) {
@@ -50,7 +60,9 @@ std::shared_ptr<Texture> BlurredTexture(const std::shared_ptr<Texture>& tex, int
     e.source = tex;
     e.revision = tex->Revision();
   }
-  if (!e.levels[level]) e.levels[level] = MakeBlurred(*tex, level);
+  // Kept at the resolution the blur needs, not the picture's: five full-size copies of a background
+  // would hold about 40 MB, these hold a little over half of one.
+  if (!e.levels[level]) e.levels[level] = MakeBlurredReduced(*tex, level);
   return e.levels[level];
 }
 
@@ -72,6 +84,7 @@ void CameraBlur::OnDestroy() {
 std::shared_ptr<Sprite> CameraBlur::BlurredSprite(const std::shared_ptr<Sprite>& sprite, int level) {
   if (!sprite || !sprite->Alive()) return nullptr;
   level = std::clamp(level, 1, kMaxLevel);
+  if (!Sprites().count(sprite.get())) ForgetCopiesOfGonePictures();  // a new picture: sweep the old ones
   SpriteCopies& e = Sprites()[sprite.get()];
   if (e.source.lock() != sprite) {
     e = SpriteCopies{};
@@ -82,6 +95,16 @@ std::shared_ptr<Sprite> CameraBlur::BlurredSprite(const std::shared_ptr<Sprite>&
   if (!copy || copy->texture != tex) {
     copy = std::make_shared<Sprite>(*sprite);
     copy->texture = tex;
+    // The same region of the smaller texture, drawn at the same size.
+    const Texture& full = *sprite->texture;
+    const float sx = full.Width() > 0 ? static_cast<float>(tex->Width()) / full.Width() : 1.f;
+    const float sy = full.Height() > 0 ? static_cast<float>(tex->Height()) / full.Height() : 1.f;
+    copy->rect = {sprite->rect.x * sx, sprite->rect.y * sy, sprite->rect.w * sx, sprite->rect.h * sy};
+    copy->borderL *= sx;
+    copy->borderR *= sx;
+    copy->borderB *= sy;
+    copy->borderT *= sy;
+    copy->pixelsPerUnit *= sx;
     copy->name = sprite->name + "#blur" + std::to_string(level);
   }
   return copy;

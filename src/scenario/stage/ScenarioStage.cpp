@@ -104,7 +104,37 @@ void ScenarioStage::RequestPicture(const std::string& file, SpriteCallback done)
     guarded(nullptr);
     return;
   }
-  app->LoadSprite(context_.ownerKey, std::move(guarded), file);
+  ReleaseUnshownPictures();
+  ++loaded_[file];
+  SpriteCallback counted = [this, life = LifeToken(), file, guarded = std::move(guarded)](std::shared_ptr<Sprite> s) {
+    if (!life.expired())
+      if (auto it = loaded_.find(file); it != loaded_.end() && it->second > 0) --it->second;
+    guarded(std::move(s));
+  };
+  app->LoadSprite(context_.ownerKey, std::move(counted), file);
+}
+
+void ScenarioStage::ReleaseUnshownPictures() {
+  AppManager* app = AppManager::InstanceIfExists();
+  if (!app || loaded_.empty()) return;
+  std::vector<const Sprite*> shown;
+  for (Node* root : {context_.backgroundRoot, context_.charaRoot, context_.cutinRoot, context_.cutin00Root}) {
+    if (!root) continue;
+    std::vector<Image*> images;
+    root->GetComponentsInChildren<Image>(images, true);
+    for (Image* image : images)
+      if (image->sprite && !image->GetNode()->IsDestroying()) shown.push_back(image->sprite.get());
+  }
+  for (auto it = loaded_.begin(); it != loaded_.end();) {
+    const CachedData* cached = app->cachedDatas.Find(it->first);
+    const bool used = it->second > 0 || (cached && std::find(shown.begin(), shown.end(), cached->sprite.get()) != shown.end());
+    if (used) {
+      ++it;
+      continue;
+    }
+    app->cachedDatas.Release(it->first, context_.ownerKey);
+    it = loaded_.erase(it);
+  }
 }
 
 bool ScenarioStage::Command(const std::string& word, const ScriptRow& row, const std::string& line) {

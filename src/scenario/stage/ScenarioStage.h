@@ -7,6 +7,7 @@
 // `effectWait` to the 1000 placeholder and answers true; its routine later sets `effectWait` to its
 // effect time, or to 0, and the reader goes on when that time has run out.
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,12 @@ class ScenarioStage : public Behaviour {
   Node* FindChara(const std::string& objectName) const;
   // How many DoCreateChara and DoBackgroundCommand routines are still at work.
   int BusyRoutines() const { return busy_; }
+  // Pictures asked of the cache whose answer has not come yet (it comes on a later frame).
+  bool PicturesInFlight() const {
+    for (const auto& [file, waiting] : loaded_)
+      if (waiting > 0) return true;
+    return false;
+  }
 
  private:
   bool Jumping() const;
@@ -86,6 +93,9 @@ class ScenarioStage : public Behaviour {
   void Save();
   void SetEffectWait(float seconds);
   void RequestPicture(const std::string& file, SpriteCallback done);
+  // Lets go of the pictures this stage loaded that no image of it shows any more and none is waiting
+  // for, so a long chapter holds the pictures on screen, not every one it ever showed.
+  void ReleaseUnshownPictures();
   void CutinOn(Node* root, int layer, const ScriptRow& row);
   void TraceChara(Node* chara);
   void TraceRemove(const std::string& objectName);
@@ -93,6 +103,7 @@ class ScenarioStage : public Behaviour {
 
   Context context_;
   int busy_ = 0;
+  std::map<std::string, int> loaded_;  // pictures loaded through the cache: file, requests in flight
 };
 
 }  // namespace hl

@@ -1,0 +1,185 @@
+// Idle CPU of the game in a real window (run it under Xvfb with the software renderer:
+// `SDL_RENDER_DRIVER=software xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench_idle_window`).
+// The robot driver walks to each screen; then the process's CPU time is measured over
+// HL_IDLE_SECONDS (default 20) of real time while the player does nothing. Goals: a screen at rest
+// (home, a story page waiting for a tap, the flowchart) under 2% of a core; the title, whose only
+// motion is its looping start button, under 15%; a minimised or hidden window under 0.5%.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "app/DevServer.h"
+#include "app/GameSetup.h"
+#include "app/Robot.h"
+#include "core/AppManager.h"
+#include "engine/Engine.h"
+#include "engine/Platform.h"
+#include "engine/Scene.h"
+
+namespace hl {
+namespace {
+
+namespace fs = std::filesystem;
+
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+double RealSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Game {
+  fs::path dir;
+  DevServer server;
+  bool ok = false;
+  Game() {
+    if (!std::getenv("DISPLAY")) return;
+    setenv("SDL_VIDEODRIVER", "x11", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::string path = std::string(HL_BINARY_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
+    setenv("PATH", path.c_str(), 1);
+    dir = fs::temp_directory_path() / ("hl-bench-idle-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    Platform::SetPersistentDataPath(dir.string());
+    std::string url = server.Start((dir / "server").string());
+    if (url.empty()) return;
+    AppManager::SetServerURL(url);
+    EngineSettings s;
+    s.headless = false;
+    s.recordAudio = true;
+    s.windowWidth = 1280;
+    s.windowHeight = 720;
+    Engine::Get().Init(s);
+    if (!Engine::Get().Video() || Engine::Get().Video()->IsHeadless()) return;  // no window could open
+    SetUpGame();
+    SceneManager::LoadScene("TopScene");
+    ok = true;
+  }
+  ~Game() {
+    Engine::Get().Shutdown();
+    server.Stop();
+    fs::remove_all(dir);
+  }
+  bool Robot(const std::string& steps) {
+    std::string file = (dir / "steps.robot").string();
+    std::ofstream(file) << steps;
+    std::ostringstream out;
+    bool ok = RunRobot(file, out) == 0;
+    if (!ok) std::fprintf(stderr, "%s", out.str().c_str());
+    return ok;
+  }
+  // The CPU share of one core over `seconds` of real time with nobody touching anything.
+  static double Idle(double seconds) {
+    double cpu0 = CpuSeconds(), t0 = RealSeconds();
+    while (RealSeconds() - t0 < seconds) Engine::Get().RunFrame();
+    return (CpuSeconds() - cpu0) / (RealSeconds() - t0);
+  }
+};
+
+Game& Shared() {
+  static Game game;
+  return game;
+}
+
+double IdleSeconds() {
+  const char* s = std::getenv("HL_IDLE_SECONDS");
+  return s ? std::max(1.0, std::atof(s)) : 20.0;
+}
+
+void Measure(benchmark::State& state, const std::string& steps, bool hide = false) {
+  Game& g = Shared();
+  if (!g.ok) {
+    state.SkipWithError("needs a display (run under Xvfb) and the development server");
+    return;
+  }
+  if (!steps.empty() && !g.Robot(steps)) {
+    state.SkipWithError("the robot did not reach the screen");
+    return;
+  }
+  if (hide) {
+    InputEvent e;
+    e.type = InputEvent::Type::WindowMinimized;
+    Engine::Get().InjectEvent(e);
+  }
+  Game::Idle(1);  // settle: the screen's first frames and its pictures
+  double share = 0;
+  const long frames0 = Engine::Get().FrameCount();
+  for (auto _ : state) {
+    share = Game::Idle(IdleSeconds());
+    state.SetIterationTime(IdleSeconds());
+  }
+  state.counters["cpu_percent"] = share * 100;
+  state.counters["frames_per_s"] = (Engine::Get().FrameCount() - frames0) / IdleSeconds();
+  if (hide) {
+    InputEvent e;
+    e.type = InputEvent::Type::WindowRestored;
+    Engine::Get().InjectEvent(e);
+    Game::Idle(0.5);
+  }
+}
+
+void BM_IdleTitle(benchmark::State& state) {
+  Measure(state, R"({"wait_popup": "Agreement", "timeout": 30})" "\n"
+                 R"({"tap": {"text_key": "agreementPopup_buttonAgree"}})" "\n"
+                 R"({"wait_popup": "StartConfirm"})" "\n"
+                 R"({"tap": {"text_key": "startConfirmPopup_buttonNew"}})" "\n"
+                 R"({"wait_text": "Player ID: ", "timeout": 30})" "\n");
+}
+void BM_IdleTitleMinimised(benchmark::State& state) { Measure(state, "", true); }
+void BM_IdleHome(benchmark::State& state) {
+  Measure(state, R"({"tap": {"handler": "OnStartButtonClicked"}})" "\n"
+                 R"({"wait_alert": true, "timeout": 20, "optional": true})" "\n"
+                 R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_scene": "MypageScene", "timeout": 120})" "\n"
+                 R"({"wait_popup": "TutorialHelp", "timeout": 10, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_no_popup": true, "optional": true})" "\n"
+                 R"({"wait": 2})" "\n");
+}
+void BM_IdleFlowchart(benchmark::State& state) {
+  Measure(state, R"({"tap": {"handler": "OnFlowChartButtonClicked"}})" "\n"
+                 R"({"wait_scene": "FlowchartScene", "timeout": 30})" "\n"
+                 R"({"wait_popup": "TutorialHelp", "timeout": 5, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_no_popup": true, "optional": true})" "\n"
+                 R"({"wait": 2})" "\n");
+}
+void BM_IdleStoryPage(benchmark::State& state) {
+  Measure(state, R"({"tap": {"handler": "OnBackButtonClicked"}})" "\n"
+                 R"({"wait_scene": "MypageScene", "timeout": 30})" "\n"
+                 R"({"wait": 1})" "\n"
+                 R"({"tap": {"handler": "OnScenarioButtonClicked"}})" "\n"
+                 R"({"wait_alert": true, "timeout": 5, "optional": true})" "\n"
+                 R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnOKButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_scene": "ScenarioScene", "timeout": 120})" "\n"
+                 R"({"wait": 4})" "\n");
+}
+void BM_IdleStoryPageMinimised(benchmark::State& state) { Measure(state, "", true); }
+
+BENCHMARK(BM_IdleTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleTitleMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleHome)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleFlowchart)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleStoryPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleStoryPageMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace hl
+
+BENCHMARK_MAIN();

@@ -1,0 +1,145 @@
+// The lesson screen in this process against the development server: the slide between rooms in both
+// directions, repeats ignored while a change runs, the arrows wrapping round, a tapped item picked up
+// with its closeness, and a stored stage cut to the server's limit on entry.
+#include <ctime>
+
+#include <algorithm>
+
+#include "engine/Input.h"
+#include "engine/ui/Canvas.h"
+#include "home/MypageViewController.h"
+#include "lesson/LessonChara.h"
+#include "lesson/LessonCharaButton.h"
+#include "lesson/LessonGabage.h"
+#include "lesson/LessonViewController.h"
+#include "title/ScreenFixture.h"
+
+namespace hl::test {
+namespace {
+
+class LessonScreenTest : public ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    PlayerCreateData account = NewAccount();
+    ASSERT_FALSE(account.social_id.empty());
+    AppManager::saveData.social_id = account.social_id;
+    AppManager::saveData.player_id = account.player.player_id;
+    AppManager::saveData.downloadedTypes = {"home", "lesson"};
+    AppManager::saveData.is_first_lesson = false;
+  }
+  void TearDown() override {
+    LessonViewController::collectGabages.clear();
+    ScreenTest::TearDown();
+  }
+  LessonViewController* Open() {
+    NavigationManager::Instance()->LoadScene("LessonScene", true);
+    LessonViewController* vc = nullptr;
+    EXPECT_TRUE(RunUntil([&] {
+      Node* root = NetGameTest::SceneReady("LessonScene") ? SceneRoot() : nullptr;
+      vc = root ? root->GetComponent<LessonViewController>() : nullptr;
+      return vc && vc->lessonData && !vc->changing && vc->loadingView && vc->loadingView->alpha == 0;
+    }));
+    return vc;
+  }
+  static Node* RoomView(LessonViewController* vc, const std::string& name) { return vc->rooms->Find(name); }
+  static LessonCharaButton* CharaButton(LessonViewController* vc, int i) {
+    Node* n = vc->charaButtons->Find(std::to_string(i));
+    return n ? n->GetComponent<LessonCharaButton>() : nullptr;
+  }
+};
+
+TEST_F(LessonScreenTest, RoomsSlideBothWaysAndIgnoreRepeats) {
+  LessonViewController* vc = Open();
+  ASSERT_NE(vc, nullptr);
+  ASSERT_EQ(vc->activeIndex, 0);
+  ASSERT_EQ(vc->lessonData->lesson_rooms.details.size(), 3u);
+
+  // 0 -> 1: the old room leaves to the left, the new one comes from the right.
+  vc->OnNextButtonClicked();
+  Frames(1);
+  vc->OnNextButtonClicked();  // within 0.7 s: ignored
+  CharaButton(vc, 2)->OnClick();
+  Seconds(0.3f);
+  ASSERT_NE(RoomView(vc, "1"), nullptr);
+  EXPECT_GT(RoomView(vc, "1")->anchoredPosition.x, 0);
+  EXPECT_LT(RoomView(vc, "0")->anchoredPosition.x, 0);
+  Seconds(1.3f);
+  EXPECT_EQ(vc->activeIndex, 1) << "the repeats changed nothing";
+  EXPECT_EQ(RoomView(vc, "0"), nullptr) << "the old room is gone after 1.2 s";
+  EXPECT_EQ(RoomView(vc, "1")->anchoredPosition.x, 0);
+  EXPECT_EQ(vc->nameLabel->text, "Yuzuki's Observatory");
+
+  // 1 -> 0 by its button: the old room leaves to the right, the new one comes from the left.
+  CharaButton(vc, 0)->OnClick();
+  Seconds(0.3f);
+  EXPECT_LT(RoomView(vc, "0")->anchoredPosition.x, 0);
+  EXPECT_GT(RoomView(vc, "1")->anchoredPosition.x, 0);
+  Seconds(1.3f);
+  EXPECT_EQ(vc->activeIndex, 0);
+
+  // The button of the room on screen changes nothing; the arrows wrap round.
+  CharaButton(vc, 0)->OnClick();
+  Frames(1);
+  EXPECT_FALSE(vc->changing);
+  vc->OnPrevButtonClicked();
+  Seconds(1.3f);
+  EXPECT_EQ(vc->activeIndex, 2) << "before the first comes the last";
+  vc->OnNextButtonClicked();
+  Seconds(1.3f);
+  EXPECT_EQ(vc->activeIndex, 0) << "after the last comes the first";
+  // The character of the room on screen stands on the stage, the player's too.
+  EXPECT_EQ(vc->activeChara->node()->Parent(), vc->stage);
+  EXPECT_EQ(vc->player->node()->Parent(), vc->stage);
+}
+
+TEST_F(LessonScreenTest, ATappedItemIsPickedUpWithItsCloseness) {
+  LessonViewController* vc = Open();
+  ASSERT_NE(vc, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return vc->GabageCount() == vc->lessonData->lesson_rooms.garbage_max; }))
+      << "a first visit fills the stage";
+  std::vector<LessonGabage*> items = vc->Gabages();
+  ASSERT_FALSE(items.empty());
+  // The item a tap at its centre reaches (items may lie over one another).
+  LessonGabage* item = nullptr;
+  for (Node* n = EventSystem::RaycastTop(items.front()->node()->WorldRect().Center()); n && !item; n = n->Parent())
+    item = n->GetComponent<LessonGabage>();
+  ASSERT_NE(item, nullptr);
+  std::string id = item->node()->name;
+  int points = item->garbageData->friendly_value;
+  Tap(item->node());
+  EXPECT_FALSE(item->hitEnabled) << "tapped once";
+  LessonCharaButton* button = CharaButton(vc, 0);
+  int32_t gold = MypageViewController::mypageData.player.gold;
+  ASSERT_TRUE(RunUntil([&] { return vc->GabageCount() == vc->lessonData->lesson_rooms.garbage_max - 1; }));
+  for (const auto& g : AppManager::saveData.activeGabages) EXPECT_NE(g.id, id);
+  EXPECT_EQ(button->roomData.friendly.value, points) << "added at once, before the server answers";
+  EXPECT_NE(vc->statusLabel->text.find("\n" + std::to_string(points) + "/20"), std::string::npos) << vc->statusLabel->text;
+  Seconds(2);
+  EXPECT_EQ(button->roomData.friendly.value, points) << "the server agrees";
+  int32_t paid = MypageViewController::mypageData.player.gold - gold + MypageViewController::mypageData.player.fragment +
+                 (MypageViewController::mypageData.player.free_currency - 300);
+  EXPECT_GT(paid, 0) << "the prize reached the status panel's record";
+}
+
+TEST_F(LessonScreenTest, AStoredStageLongerThanTheLimitKeepsItsNewestItems) {
+  for (int i = 0; i < 10; ++i) {
+    LessonActiveGabage g;
+    g.id = "00000000-0000-4000-8000-00000000000" + std::to_string(i);
+    g.prize_id = 1;
+    g.position = {static_cast<float>(-500 + 100 * i), -40};
+    AppManager::saveData.activeGabages.push_back(g);
+  }
+  AppManager::saveData.lessonGabageUpdateSec = static_cast<int64_t>(std::time(nullptr));
+  LessonViewController* vc = Open();
+  ASSERT_NE(vc, nullptr);
+  Frames(10);
+  std::vector<std::string> names;
+  for (LessonGabage* g : vc->Gabages()) names.push_back(g->node()->name.substr(35));
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"2", "3", "4", "5", "6", "7", "8", "9"}));
+  EXPECT_EQ(AppManager::saveData.activeGabages.size(), 8u);
+}
+
+}  // namespace
+}  // namespace hl::test

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "core/SaveData.h"
+#include "errand/ErrandRecords.h"
 #include "home/MypageData.h"
+#include "lesson/LessonData.h"
 #include "net/Envelope.h"
 #include "net/PlayerData.h"
 #include "scenario/lifecycle/ScriptData.h"
@@ -37,6 +39,9 @@ const std::vector<std::function<void(const std::string&)>>& Readers() {
       Read<hl::ShopsData>,
       Read<std::vector<hl::EarlyClearData>>,
       Read<hl::PaymentBuyData>,
+      Read<hl::LessonData>,
+      Read<hl::LessonFeverStartData>,
+      Read<hl::ErrandPlacesData>,
   };
   return readers;
 }

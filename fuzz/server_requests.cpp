@@ -48,9 +48,10 @@ struct Server {
   std::string dataDir;
 };
 
+// Never destroyed: the server's threads still run when the process exits.
 Server& TheServer() {
-  static Server server;
-  return server;
+  static Server* server = new Server;
+  return *server;
 }
 
 // One request on a fresh connection; the whole answer ("" when none came).

@@ -4,6 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The game players get: no debug diagnostics in its alerts.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_DEBUG_BUILD=OFF >/dev/null
 cmake --build build --target heartline heartline-server
 exec ./build/heartline "$@"

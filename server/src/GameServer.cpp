@@ -393,7 +393,9 @@ void GameServer::AddPlayerRoutes() {
       [this](Call& call) { return content_.ResourceList(call.base_url + "content"); });
 
   Api("api/mypage/init.json", Access::kPlayer, [this](Call& call) {
+    Json slots = ErrandSlots(call);  // first: it may credit the welcome errand tickets
     Json home = stories_.Mypage(call.player, call.now);
+    home["errand_slots"] = std::move(slots);
     home["album_status"] = albums_.Status(call.player);
     home["achieve_badge"] = achievements_.Claimable(call.player);
     return home;
@@ -427,7 +429,7 @@ void GameServer::AddStoryRoutes() {
       return albums_.Buy(call.player, call.Text("product_id"));
     }
     if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
-    if (call.Text("product_id") != kTicketProductId) throw ApiError("This item is not on sale.");
+    if (call.Text("product_id") != kTicketProductId) return BuyErrandSlot(call);
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -453,19 +455,9 @@ void GameServer::AddStoryRoutes() {
 void GameServer::AddOtherRoutes() {
   // The rest of the catalogue answers valid records with nothing in them yet, and refuses
   // actions on things that do not exist, so every screen has a partner to talk to.
-  auto empty_shop = [] { return ShopsJson("", "", false, Json::array()); };
   auto refuse = [](const char* message) {
     return [message](Call&) -> Json { throw ApiError(message); };
   };
-
-  Api("api/shop/errand_slots.json", Access::kPlayer, [empty_shop](Call&) { return empty_shop(); });
-
-  Api("api/errand/slots.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Mypage(call.player, call.now); });
-  Api("api/errand/list.json", Access::kPlayer,
-      [](Call&) { return Json{{"errands", Json::array()}}; });
-  Api("api/errand/start.json", Access::kPlayer, refuse("This errand is not available."));
-  Api("api/errand/finish.json", Access::kPlayer, refuse("There is no errand in this slot."));
 
   Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
     Json shops = Json::array(

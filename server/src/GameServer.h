@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "WebPages.h"
 
 namespace hlserver {
+
+class ErrandService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -62,6 +65,10 @@ class GameServer {
   // are in AddOtherRoutes.
   void AddLessonRoutes();
   void AddErrandRoutes();
+  // "api/shop/buy.json" for an errand slot.
+  Json BuyErrandSlot(Call& call);
+  // The errand slots of the home record and the errand answers.
+  Json ErrandSlots(Call& call);
   void AddShopRoutes();
   void AddExchangeRoutes();
   void AddAlbumRoutes();
@@ -89,6 +96,7 @@ class GameServer {
   AlbumService albums_;
   AchievementService achievements_;
   WebPages pages_;
+  std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
   FaultControl faults_;
   httplib::Server http_;
   std::mutex mutex_;  // requests touch the database one at a time

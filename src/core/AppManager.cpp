@@ -1,8 +1,10 @@
 #include "core/AppManager.h"
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -15,7 +17,13 @@
 #include "core/SaveFile.h"
 #include "engine/Platform.h"
 
+#ifndef HL_IS_DEBUG
+#define HL_IS_DEBUG false
+#endif
+
 namespace hl {
+
+const bool AppManager::isDebug = HL_IS_DEBUG;
 
 namespace {
 
@@ -37,7 +45,7 @@ bool IsKeyText(const std::string& key) {
   return true;
 }
 
-// A key set at run time (SetEncryptKey) wins over the environment, which wins over the build.
+// A key set by the program itself (SetEncryptKey, for tests and tools) wins over the build's.
 std::string& KeyOverride() {
   static std::string key;
   return key;
@@ -115,8 +123,26 @@ bool AppManager::DataSave() {
   // Kept between saves: a long record is not allocated and paged in again each time.
   static std::string bytes;
   if (!MakeSaveBytes(bytes)) return false;
-  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) return false;
+  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) {
+    NoteSaveFailure(SaveFile::LastWriteError());
+    return false;
+  }
+  saveFailureTold_ = false;  // a later failure is news again
   return SaveFile::Exists(SAVEDATA_PATH);
+}
+
+void AppManager::NoteSaveFailure(int error) {
+  // The player hears of it once per run of failures, with the cause; every later save tries again,
+  // and the file already on disk is never touched by a failed write.
+  if (saveFailureTold_) return;
+  saveFailureTold_ = true;
+  std::string cause = std::strerror(error != 0 ? error : EIO);
+  for (auto& listener : SaveFailedListeners()) listener(cause);
+}
+
+std::vector<std::function<void(const std::string&)>>& AppManager::SaveFailedListeners() {
+  static std::vector<std::function<void(const std::string&)>> listeners;
+  return listeners;
 }
 
 bool AppManager::MakeSaveBytes(std::string& bytes) {
@@ -159,6 +185,54 @@ SaveData AppManager::DataLoad() {
   lastDamagedSavePath = SaveFile::KeepAside(SAVEDATA_PATH);
   Debug::LogWarning("savedata.bytes could not be read; moved to " + lastDamagedSavePath);
   return SaveData{};
+}
+
+// --- the account ---
+
+bool AppManager::SwitchAccount(const std::string& socialId, const std::string& playerId, bool kept) {
+  const SaveData& old = saveData;
+  SaveData next;
+  // The device's own: what the player chose and what is on disk here.
+  next.is_first_time = old.is_first_time;
+  next.is_first_mypage = old.is_first_mypage;
+  next.is_first_flowchart = old.is_first_flowchart;
+  next.is_first_achieve = old.is_first_achieve;
+  next.is_first_album = old.is_first_album;
+  next.is_first_lesson = old.is_first_lesson;
+  next.is_first_exchanges = old.is_first_exchanges;
+  next.is_first_errand = old.is_first_errand;
+  next.is_first_selectRoute = old.is_first_selectRoute;
+  next.urlDatas = old.urlDatas;
+  next.downloadBaseUrl = old.downloadBaseUrl;
+  next.downloadDatas = old.downloadDatas;
+  next.downloadedTypes = old.downloadedTypes;
+  next.bgm_volume = old.bgm_volume;
+  next.voice_volume = old.voice_volume;
+  next.se_volume = old.se_volume;
+  next.is_scenario_auto = old.is_scenario_auto;
+  next.is_scenario_skip = old.is_scenario_skip;
+  next.is_push_notification = old.is_push_notification;
+  next.is_text_show_at_once = old.is_text_show_at_once;
+  // A store purchase not yet handed to the server was paid with the store account of this device:
+  // it is never dropped, whichever game account receives it.
+  next.paymentBuyData = old.paymentBuyData;
+  next.paymentRestoreDatas = old.paymentRestoreDatas;
+  next.restoredProductIds = old.restoredProductIds;
+  // The new account's own.
+  next.social_id = socialId;
+  next.player_id = playerId;
+  next.is_account_kept = kept;
+  saveData = std::move(next);
+  for (const std::function<void()>& hook : AccountSwitched())
+    if (hook) hook();
+  return DataSave();
+}
+
+bool AppManager::AccountWouldBeLost() { return !saveData.social_id.empty() && !saveData.is_account_kept; }
+
+std::vector<std::function<void()>>& AppManager::AccountSwitched() {
+  static std::vector<std::function<void()>> hooks;
+  return hooks;
 }
 
 // --- server, app and device ---
@@ -212,16 +286,9 @@ void AppManager::OpenInquiryMail() { Platform::OpenURL(InquiryMailURL()); }
 // --- cipher ---
 
 std::string AppManager::EncryptKey() {
+  // Nothing at run time chooses the key: a key read from the environment would make every save
+  // written without it (and the reverse) look damaged.
   if (!KeyOverride().empty()) return KeyOverride();
-  const char* env = std::getenv("HEARTLINE_SAVE_KEY");
-  if (env && *env) {
-    if (IsKeyText(env)) return env;
-    static bool warned = false;
-    if (!warned) {
-      warned = true;
-      std::fprintf(stderr, "heartline: HEARTLINE_SAVE_KEY ignored: it must be 32 ASCII characters\n");
-    }
-  }
   return BuildSettings::EncryptKey;
 }
 

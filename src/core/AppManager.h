@@ -23,7 +23,9 @@ namespace hl {
 class AppManager : public Behaviour, public SingletonManager<AppManager> {
  public:
   // --- build settings (see BuildSettings.h) ---
-  static constexpr bool isDebug = BuildSettings::isDebug;
+  // A debug build (HL_DEBUG_BUILD=ON when configuring: the test builds) shows diagnostics to the
+  // player (server URL, player id, device in error alerts). Off in the game players build.
+  static const bool isDebug;
   static constexpr const char* debugVer = BuildSettings::debugVer;
   static constexpr const char* debugBuildver = BuildSettings::debugBuildver;
   static constexpr const char* URL_DEVELOP = BuildSettings::URL_DEVELOP;
@@ -49,6 +51,9 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   inline static std::string lastDamagedSavePath;
   inline static bool savePending_ = false;
   inline static double lastSaveTime_ = -1e9;
+  // The player was told the saves fail; cleared by the next save that works.
+  inline static bool saveFailureTold_ = false;
+  static void NoteSaveFailure(int error);
   SpriteCache cachedDatas;
 
   // When the tickets are full again (Unix seconds, 0 when unknown): the home screen points this at its
@@ -83,6 +88,20 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   // parsed is moved aside (lastDamagedSavePath) and a fresh record is answered.
   static SaveData DataLoad();
 
+  // --- the account ---
+  // Puts another account in place of this device's one (a takeover or a restore). Everything local
+  // that belongs to an account goes with the old one: the scenario in progress (position, backlog,
+  // flags, choices), the lesson room, the scheduled reminders; what belongs to the device stays (terms
+  // accepted, downloaded content, sound and reading settings, tutorials seen, store purchases not yet
+  // handed over). Runs the AccountSwitched hooks for what other layers hold in memory, then saves;
+  // answers whether the save succeeded. `kept`: the new account has a way back (a backup remains).
+  static bool SwitchAccount(const std::string& socialId, const std::string& playerId, bool kept);
+  // Whether replacing this device's account now would lose it: it exists and has neither a transfer
+  // code nor a backup.
+  static bool AccountWouldBeLost();
+  // Called after every SwitchAccount: the layers above clear what they keep of the old account.
+  static std::vector<std::function<void()>>& AccountSwitched();
+
   // --- server, app and device ---
   static std::string GetURL();
   // Replaces the development server's base URL (the --server option); a missing "/" is added.
@@ -99,10 +118,10 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static std::string EscapeUriData(const std::string& text);
 
   // --- save-file cipher ---
-  // The key in use: the one set by SetEncryptKey, else HEARTLINE_SAVE_KEY when it holds 32 ASCII
-  // characters, else the build setting.
+  // The key in use: the one set by SetEncryptKey, else the build setting (HL_SAVE_KEY when
+  // configuring). The environment has no say.
   static std::string EncryptKey();
-  // Sets the key (32 ASCII characters; "" goes back to the environment and build setting); false and
+  // Sets the key (32 ASCII characters; "" goes back to the build setting); false and
   // unchanged for anything else.
   static bool SetEncryptKey(const std::string& key);
   static bool EncryptAesBase64(const std::string& json, std::string& iv, std::string& base64);
@@ -166,6 +185,9 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   static void OnApplicationPause(bool paused);
   static void OnApplicationFocus(bool focused);
   static std::vector<std::function<void(bool paused)>>& PauseListeners();
+  // Raised with the cause (the system's words) when a save fails after saves worked, so the player
+  // can be told; the screens' layer subscribes.
+  static std::vector<std::function<void(const std::string& cause)>>& SaveFailedListeners();
   static std::vector<std::function<void(bool focused)>>& FocusListeners();
 
   const char* TypeName() const override { return "AppManager"; }

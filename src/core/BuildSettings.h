@@ -4,12 +4,6 @@
 // when configuring, e.g. -DCMAKE_CXX_FLAGS='-DHL_URL_PRODUCTION=\"https://...\"'.
 #include <cstdint>
 
-// Release builds talk to the production server; this development build talks to the local one.
-#ifndef HL_RELEASE
-#define HL_IS_DEBUG true
-#else
-#define HL_IS_DEBUG false
-#endif
 
 // Build definitions with their defaults.
 #ifndef HL_URL_DEVELOP
@@ -24,8 +18,8 @@
 #ifndef HL_APP_BUILD
 #define HL_APP_BUILD "1"
 #endif
-// The save-file key: 32 ASCII characters. A build that changes it can no longer read files written
-// with the old one. At run time HEARTLINE_SAVE_KEY overrides it (see AppManager::EncryptKey).
+// The save-file key: 32 ASCII characters, set when configuring (cmake -DHL_SAVE_KEY=...). A build
+// that changes it can no longer read files written with the old one. Nothing at run time changes it.
 #ifndef HL_SAVE_KEY
 #define HL_SAVE_KEY "q7vxr2lwzet4nudy8kgoahs0fjcb6mi1"
 #endif
@@ -33,7 +27,7 @@
 namespace hl {
 
 struct BuildSettings {
-  static constexpr bool isDebug = HL_IS_DEBUG;
+  // Whether this is a debug build is AppManager::isDebug (a build setting read by one source only).
   // Reported as the app's version and build number when isDebug.
   static constexpr const char* debugVer = "1.0.0";
   static constexpr const char* debugBuildver = "1";

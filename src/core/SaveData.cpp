@@ -180,6 +180,7 @@ void Fields(S& r, F&& f) {
   f("currentScenarioData", r.currentScenarioData);
   f("lessonGabageUpdateSec", r.lessonGabageUpdateSec);
   f("activeGabages", r.activeGabages);
+  f("is_account_kept", r.is_account_kept);
 }
 
 }  // namespace

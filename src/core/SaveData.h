@@ -149,6 +149,9 @@ struct SaveData {
   CurrentScenarioData currentScenarioData;
   int64_t lessonGabageUpdateSec = 0;
   std::vector<LessonActiveGabage> activeGabages;
+  // The account has a way back: a transfer code was made or a backup taken since it came to this
+  // device. Replacing an account without one loses it for good, so the player is warned first.
+  bool is_account_kept = false;
 
   // The compact JSON of the record, every field in declared order.
   std::string ToJsonText() const;

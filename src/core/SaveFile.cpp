@@ -98,16 +98,39 @@ int SaveFile::RemoveStaleTemporaries(const std::string& path) {
   return removed;
 }
 
+namespace {
+int lastWriteError = 0;
+}  // namespace
+
+int SaveFile::LastWriteError() { return lastWriteError; }
+
 bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
-  if (path.empty()) return false;
+  lastWriteError = 0;
+  if (path.empty()) {
+    lastWriteError = ENOENT;
+    return false;
+  }
   // Named by the process, so two games sharing a data folder never write into one temporary file.
   const std::string temp = path + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) {
+    lastWriteError = errno;
+    return false;
+  }
   bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
+  int err = ok ? 0 : errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    err = errno;
+  }
+  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    ok = false;
+    err = errno;
+  }
+  if (!ok) {
+    // The old file is untouched: only the temporary one goes.
     ::unlink(temp.c_str());
+    lastWriteError = err != 0 ? err : EIO;
     return false;
   }
   // The first rename into a folder makes the file's entry: that one is made durable at once. Later

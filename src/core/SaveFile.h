@@ -17,6 +17,8 @@ class SaveFile {
   // at any moment leaves either the old or the new file, never a torn one. The file is private to the
   // user (it carries the account's credential).
   static bool WriteAtomically(const std::string& path, const std::string& bytes);
+  // The system's error number of the last WriteAtomically that failed (0 after a success).
+  static int LastWriteError();
   // Removes the temporary files that writers of `path` killed mid-write left behind (they hold the
   // account's credential); a file of a writer still running is left alone. Answers how many went.
   static int RemoveStaleTemporaries(const std::string& path);

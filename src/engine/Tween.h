@@ -51,7 +51,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
  private:
   Ease ease_ = Ease::OutQuad;
   float delay_ = 0, elapsed_ = 0;
-  int loops_ = 1, loopDone_ = 0;
+  int loops_ = 1;
   bool yoyo_ = false, unscaled_ = false, begun_ = false, killed_ = false, finished_ = false, hasOwner_ = false;
   std::weak_ptr<char> ownerToken_;
   std::function<void()> onComplete_, onUpdate_;

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "errand/ErrandTime.h"
 #include "home/LayoutTween.h"
 #include "home/StatusPanelManager.h"
 #include "services/RemotePushNotifications.h"
@@ -111,6 +112,7 @@ void MypageViewController::Awake() {
   errandButton = FindIn<Button>(root, "errandButton");
   achieveBadge = root->FindDeep("achieveBadge");
   infoBadge = root->FindDeep("infoBadge");
+  errandBadge = root->FindDeep("errandBadge");
   currentStory = root->FindDeep("currentStory");
   storyTitle = FindIn<Text>(root, "storyTitle");
   ticketImage = root->FindDeep("ticketImage");
@@ -170,7 +172,7 @@ void MypageViewController::OnDestroy() {
   UiSprites::Release(this);
   backgroundImage = characterImage = nullptr;
   flowChartButton = albumButton = errandButton = nullptr;
-  achieveBadge = infoBadge = currentStory = ticketImage = remainingTimeBalloon = tutorialPanel = nullptr;
+  achieveBadge = infoBadge = errandBadge = currentStory = ticketImage = remainingTimeBalloon = tutorialPanel = nullptr;
   storyTitle = ticketText = rubyCount = remainingTimeTitle = remainingTime = nullptr;
 }
 
@@ -186,6 +188,7 @@ void MypageViewController::DidGetMypageData(const MypageData& data) {
     DownloadViewController::downloadType = "home";
     DownloadViewController::completeSceneName = "MypageScene";
     DownloadViewController::errorSceneName = "TopScene";
+    DownloadViewController::declineSceneName.clear();
     if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("DownloadScene", true);
     return;
   }
@@ -288,6 +291,7 @@ void MypageViewController::Update(float) {
   // The cached record may be an old one from an earlier visit: count down only once this screen's
   // own record is there, so a stale time sends no extra request and draws nothing early.
   if (!recordArrived_) return;
+  UpdateErrandBadge();
   PlayerData& p = mypageData.player;
   if (p.recover_next < 1) return;
   std::string text = CountdownText(p.recover_next, NowMilliseconds());
@@ -332,6 +336,13 @@ void MypageViewController::OnAlbumButtonClicked() { LoadScene("AlbumScene"); }
 void MypageViewController::OnScenarioButtonClicked() {
   ScenarioViewController::prevSceneName = "MypageScene";
   OpenPopup("SkillMission");
+}
+
+void MypageViewController::UpdateErrandBadge() {
+  // The slots follow every errand answer; the badge follows them and the clock.
+  if (!errandBadge) return;
+  bool back = !mypageData.is_errand_lock && ErrandTime::AnyBack(mypageData.errand_slots, NowMilliseconds());
+  if (errandBadge->ActiveSelf() != back) errandBadge->SetActive(back);
 }
 
 void MypageViewController::OnErrandButtonClicked() {

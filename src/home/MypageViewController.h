@@ -37,6 +37,7 @@ class MypageViewController : public Behaviour {
   Button* errandButton = nullptr;
   Node* achieveBadge = nullptr;
   Node* infoBadge = nullptr;
+  Node* errandBadge = nullptr;  // an errand is back and waits to be collected
   Node* currentStory = nullptr;
   Text* storyTitle = nullptr;
   Node* ticketImage = nullptr;  // one child per ticket icon
@@ -90,6 +91,7 @@ class MypageViewController : public Behaviour {
 
  private:
   void SetLock(Button* button, bool locked);
+  void UpdateErrandBadge();
   void PictureArrived();
   void RequestHome(bool refresh);
   int picturesArrived_ = 0;

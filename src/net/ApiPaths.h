@@ -96,6 +96,7 @@ inline constexpr ApiGet<MypageData> ErrandSlots{"api/errand/slots.json"};
 inline constexpr ApiGet<ErrandPlacesData> ErrandList{"api/errand/list.json"};
 inline constexpr ApiPost<MypageData, 2> ErrandStart{"api/errand/start.json", {"slot_no", "errand_id"}};
 inline constexpr ApiPost<MypageData, 1> ErrandFinish{"api/errand/finish.json", {"slot_no"}};
+inline constexpr ApiGet<ShopsData> ShopErrandSlots{"api/shop/errand_slots.json"};
 
 // Shop and payments.
 inline constexpr ApiGet<ShopsData> ShopList{"api/shop/list.json"};

@@ -53,7 +53,9 @@ void DownloadViewController::Start() {
   if (progressSlider) progressSlider->SetValue(0, false);
   if (percentText) percentText->SetText(DownloadRules::FormatPercent(0));
   if (scrollView) scrollView->ResetScroll(scrollPrev, scrollNext, true);
-  if (serverList) {
+  // The cached list is only good with the content address it came with: after an account was wiped
+  // the address is gone, and the list is fetched again with it.
+  if (serverList && !AppManager::saveData.downloadBaseUrl.empty()) {
     DidGetDownloadList(*serverList);
     return;
   }
@@ -103,7 +105,7 @@ void DownloadViewController::DidClickAlertButton(int32_t /*alertTag*/, int32_t b
       web->DownloadFiles(downloadList, downloadByte,
                          WebManager::Guard(this, [this](float value, bool finish) { DownloadCallback(value, finish); }));
   } else {
-    LoadScene(errorSceneName, false);
+    LoadScene(declineSceneName.empty() ? errorSceneName : declineSceneName, false);
   }
 }
 

@@ -23,6 +23,9 @@ class DownloadViewController : public Behaviour {
   inline static std::string downloadType;
   inline static std::string completeSceneName = "MypageScene";
   inline static std::string errorSceneName = "TopScene";
+  // Where declining the download goes ("" : errorSceneName). Declining is a choice, not a failure:
+  // a story's download goes back to the screen the story was opened from.
+  inline static std::string declineSceneName;
   // The last list received in this process; later visits compare against it instead of asking again.
   inline static std::optional<std::vector<ResourceData>> serverList;
 

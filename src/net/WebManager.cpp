@@ -33,8 +33,9 @@ void CloseAllPopups() {
   if (auto* popups = PopupManager::Instance()) popups->CloseAllPopup();
 }
 
+// Forced: the alert that asks for it outlives scene changes, and may be answered while one runs.
 void LoadTitleScene() {
-  if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(kTitleScene, false);
+  if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene(kTitleScene, true);
 }
 
 ResponseFacts FactsOf(const WebRequest& web) {
@@ -133,8 +134,10 @@ void WebManager::ReportUnknownField(bool accepted, const char* path, const std::
 
 // --- sending and receiving ---
 
-void WebManager::SendPost(const std::string& urlpath, std::function<void(bool)> callback, PostDic postDic) {
+void WebManager::SendPost(const std::string& urlpath, std::function<void(bool)> callback, PostDic postDic,
+                          std::function<void()> onDropped) {
   auto r = std::make_shared<PendingRequest>();
+  r->dropped = std::move(onDropped);
   r->urlpath = urlpath;
   r->method = WebRequest::Method::Post;
   r->postDic = std::move(postDic);
@@ -200,13 +203,22 @@ void WebManager::OnError(const std::string& error, int32_t errorAct, std::shared
   HideLoading();
   ErrorPlan plan = PlanForError(errorAct, request ? request->actDetailType : ERROR_ACT_DETAIL_TYPE::none,
                                 request && request->isResourceList);
-  AlertView* alert = AlertView::Init();
-  if (!alert) return;
+  // Kept across scene changes: an error raised while a change fades out still gets its answer.
+  AlertView* alert = AlertView::Init(true);
+  if (!alert) {
+    Drop(request);
+    return;
+  }
   alert->alertTag = plan.tag;
   Ref<WebManager> self(this);
   alert->Create(error, plan.type, [self, request](int32_t alertTag, int32_t buttonIndex) {
     if (WebManager* manager = self.get()) manager->DidClickAlertButton(alertTag, buttonIndex, request);
   });
+}
+
+void WebManager::Drop(const std::shared_ptr<PendingRequest>& request) {
+  if (!request) return;
+  if (std::function<void()> dropped = std::exchange(request->dropped, nullptr)) dropped();
 }
 
 void WebManager::DidClickAlertButton(int32_t alertTag, int32_t buttonIndex, std::shared_ptr<PendingRequest> request) {
@@ -215,7 +227,12 @@ void WebManager::DidClickAlertButton(int32_t alertTag, int32_t buttonIndex, std:
     case AlertTag::network:
     case AlertTag::resource:
       if (request) Send(request);
+      return;
+    default:
       break;
+  }
+  Drop(request);
+  switch (alertTag) {
     case AlertTag::title:
       CloseAllPopups();
       LoadTitleScene();
@@ -235,6 +252,9 @@ void WebManager::DidClickAlertButton(int32_t alertTag, int32_t buttonIndex, std:
         AppManager::saveData.downloadDatas = std::move(downloadDatas);
         AppManager::saveData.downloadedTypes = std::move(downloadedTypes);
         AppManager::DataSave();
+        // What the screens keep of the account in memory goes too.
+        for (const std::function<void()>& hook : AppManager::AccountSwitched())
+          if (hook) hook();
         LoadTitleScene();
       }
       break;
@@ -277,8 +297,9 @@ void WebManager::GetDownloadList(DownloadListCallback callback, bool /*isForce*/
   r->urlpath = ApiPaths::ResourceList.path;
   r->method = WebRequest::Method::Get;
   r->getData = true;
-  // A refused list is fetched again after the alert: the download screen cannot go on without it.
-  r->actDetailType = ERROR_ACT_DETAIL_TYPE::retry;
+  // A refused list (act 1) would be refused again: the player goes back to the title after the alert.
+  // A list that did not arrive (act 97) is fetched again.
+  r->actDetailType = ERROR_ACT_DETAIL_TYPE::title;
   r->isResourceList = true;
   r->read = [callback = std::move(callback)](const ResponseFacts& facts) {
     PendingRequest::Outcome o;

@@ -3,7 +3,10 @@
 // callback; it never sees HTTP. WebManager shows the loading indicator, adds the common headers,
 // checks the transport and the envelope, and hands every failure to OnError, which shows one alert
 // and, when the player answers, repeats the request, drops it, goes to the title, opens the store
-// page or wipes the local account. The callback runs only on success, possibly after a repeat.
+// page or wipes the local account. The callback runs only on success, possibly after a repeat; a
+// request that ends without success (its alert answered without a repeat) runs its onDropped
+// instead, so the button that asked can be pressed again. The error alerts outlive a scene change,
+// and their recovery runs whatever screen is shown by then.
 //
 // It also fetches the resource list and downloads content files for the download screen.
 #include <cstdint>
@@ -56,6 +59,7 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
     bool getData = true;             // false for Post
     ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none;
     bool isResourceList = false;     // the list of GetDownloadList: its failures are act 97
+    std::function<void()> dropped;   // runs once when the request ends without success
     // Reads a finished answer; on success `deliver` hands the record to the callback.
     struct Outcome {
       AnswerKind kind = AnswerKind::NetworkError;
@@ -91,39 +95,47 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
   // GET base URL + urlpath; the callback gets the envelope's data.
   template <class T>
   void GetJson(const std::string& urlpath, std::type_identity_t<Callback<T>> callback,
-               ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none) {
-    Send(MakeRequest<T>(urlpath, WebRequest::Method::Get, std::nullopt, std::move(callback), actDetailType));
+               ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none,
+               std::function<void()> onDropped = nullptr) {
+    Send(MakeRequest<T>(urlpath, WebRequest::Method::Get, std::nullopt, std::move(callback), actDetailType,
+                        std::move(onDropped)));
   }
   // POST base URL + urlpath with the form fields of postDic. A refused operation (act 1) is always
   // handled as detail "none": its message is shown and the request dropped.
   template <class T>
   void GetJsonWithPost(const std::string& urlpath, std::type_identity_t<Callback<T>> callback, PostDic postDic,
-                       ERROR_ACT_DETAIL_TYPE /*actDetailType*/ = ERROR_ACT_DETAIL_TYPE::none) {
+                       ERROR_ACT_DETAIL_TYPE /*actDetailType*/ = ERROR_ACT_DETAIL_TYPE::none,
+                       std::function<void()> onDropped = nullptr) {
     Send(MakeRequest<T>(urlpath, WebRequest::Method::Post, std::move(postDic), std::move(callback),
-                        ERROR_ACT_DETAIL_TYPE::none));
+                        ERROR_ACT_DETAIL_TYPE::none, std::move(onDropped)));
   }
   // As GetJsonWithPost, for answers whose data nobody reads; the callback gets true. T is not used.
   template <class T = bool>
   void Post(const std::string& urlpath, std::function<void(bool)> callback, PostDic postDic,
-            ERROR_ACT_DETAIL_TYPE /*actDetailType*/ = ERROR_ACT_DETAIL_TYPE::none) {
-    SendPost(urlpath, std::move(callback), std::move(postDic));
+            ERROR_ACT_DETAIL_TYPE /*actDetailType*/ = ERROR_ACT_DETAIL_TYPE::none,
+            std::function<void()> onDropped = nullptr) {
+    SendPost(urlpath, std::move(callback), std::move(postDic), std::move(onDropped));
   }
 
   // The same through the catalogue of ApiPaths.h.
   template <class T>
   void Call(const ApiGet<T>& api, std::type_identity_t<Callback<T>> callback,
-            ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none) {
-    GetJson<T>(api.path, std::move(callback), actDetailType);
+            ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none,
+            std::function<void()> onDropped = nullptr) {
+    GetJson<T>(api.path, std::move(callback), actDetailType, std::move(onDropped));
   }
   template <class T, size_t N>
-  void Call(const ApiPost<T, N>& api, std::type_identity_t<Callback<T>> callback, PostDic postDic) {
+  void Call(const ApiPost<T, N>& api, std::type_identity_t<Callback<T>> callback, PostDic postDic,
+            std::function<void()> onDropped = nullptr) {
     CheckFields(api, postDic);
-    GetJsonWithPost<T>(api.path, std::move(callback), std::move(postDic));
+    GetJsonWithPost<T>(api.path, std::move(callback), std::move(postDic), ERROR_ACT_DETAIL_TYPE::none,
+                       std::move(onDropped));
   }
   template <class T, size_t N>
-  void Post(const ApiPost<T, N>& api, std::function<void(bool)> callback, PostDic postDic) {
+  void Post(const ApiPost<T, N>& api, std::function<void(bool)> callback, PostDic postDic,
+            std::function<void()> onDropped = nullptr) {
     CheckFields(api, postDic);
-    SendPost(api.path, std::move(callback), std::move(postDic));
+    SendPost(api.path, std::move(callback), std::move(postDic), std::move(onDropped));
   }
 
   // A callback that does nothing once `owner` (a screen or popup) is gone, for answers that may
@@ -173,8 +185,10 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
   template <class T>
   static std::shared_ptr<PendingRequest> MakeRequest(const std::string& urlpath, WebRequest::Method method,
                                                      std::optional<PostDic> postDic, Callback<T> callback,
-                                                     ERROR_ACT_DETAIL_TYPE actDetailType) {
+                                                     ERROR_ACT_DETAIL_TYPE actDetailType,
+                                                     std::function<void()> onDropped) {
     auto r = std::make_shared<PendingRequest>();
+    r->dropped = std::move(onDropped);
     r->urlpath = urlpath;
     r->method = method;
     r->postDic = std::move(postDic);
@@ -201,7 +215,10 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
   }
   static void ReportUnknownField(bool accepted, const char* path, const std::string& field);
 
-  void SendPost(const std::string& urlpath, std::function<void(bool)> callback, PostDic postDic);
+  void SendPost(const std::string& urlpath, std::function<void(bool)> callback, PostDic postDic,
+                std::function<void()> onDropped);
+  // Ends a request without success: its onDropped runs (once).
+  static void Drop(const std::shared_ptr<PendingRequest>& request);
   void Send(std::shared_ptr<PendingRequest> request);
   Routine RequestRoutine(std::shared_ptr<PendingRequest> request);
   void Complete(const std::shared_ptr<PendingRequest>& request, const WebRequest& web);

@@ -87,7 +87,9 @@ void CommonBuyPopup::OnOKButtonCliked() {
         MypageViewController::mypageData.player = player;
         RedrawHomePlayer();
       },
-      popupData.postDic);
+      popupData.postDic, ERROR_ACT_DETAIL_TYPE::none,
+      // A refused purchase frees OK again.
+      WebManager::Guard(this, [this] { posting_ = false; }));
 }
 
 void CommonBuyPopup::CompletePurchase(const PlayerData& player) {

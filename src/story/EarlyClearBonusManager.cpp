@@ -47,6 +47,9 @@ void EarlyClearBonusManager::Awake() {
   dueLbl = FindWidget<Text>(root, "DueLbl");
   badgeImage = FindWidget<Image>(root, "BadgeImage");
   RegisterHandler("OnEarlyClearBonusButtonClicked", [this] { OnEarlyClearBonusButtonClicked(); });
+  // Hidden here, not in Start: the home screen may fill the widget in the frame it is made, before
+  // its Start runs.
+  if (badgeImage) badgeImage->node()->SetActive(false);
   Hide();
 }
 
@@ -55,7 +58,6 @@ void EarlyClearBonusManager::Start() {
   PopupParts::SetKey(currentTitleLbl, "earlyClear_currentTitle");
   PopupParts::SetKey(dueTitleLbl, "earlyClear_currentDue");
   UiSprites::LoadInto(this, badgeImage, "gene_icon_exclamation_mark.png");
-  if (badgeImage) badgeImage->node()->SetActive(false);
 }
 
 void EarlyClearBonusManager::OnDestroy() {

@@ -171,7 +171,9 @@ void FlowchartViewController::OnReadButtonClicked() {
               MypageViewController::mypageData.current_story = data.current_story;
               ReadCurrentStory();
             }),
-            {{"chapter_id", std::to_string(activeChapterData->chapter_id)}});
+            {{"chapter_id", std::to_string(activeChapterData->chapter_id)}},
+            // A refused chapter frees the button: the player may pick another one or try again.
+            WebManager::Guard(this, [this] { reading_ = false; }));
 }
 
 void FlowchartViewController::ReadCurrentStory() {

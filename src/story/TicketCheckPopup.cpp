@@ -131,7 +131,9 @@ void TicketCheckPopup::OnOKButtonCliked() {
                   }
                 TicketCheckPopup::OnCancelCallback = nullptr;
               },
-              {{"product_id", productData->id}, {"amount", std::to_string(buyCnt)}});
+              {{"product_id", productData->id}, {"amount", std::to_string(buyCnt)}},
+              // A refused purchase frees OK: nothing was bought, and the player may try again.
+              WebManager::Guard(this, [this] { busy_ = false; }));
     return;
   }
   ShortageRubyPopup::OnCancelCallback = std::exchange(OnCancelCallback, nullptr);

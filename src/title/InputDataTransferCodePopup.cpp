@@ -9,6 +9,7 @@
 #include "net/ApiPaths.h"
 #include "net/PlayerData.h"
 #include "net/WebManager.h"
+#include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupParts.h"
 
@@ -41,6 +42,20 @@ void InputDataTransferCodePopup::OnOKButtonCliked() {
   if (submit || requesting_) return;
   WebManager* web = WebManager::Instance();
   if (!web) return;
+  if (!lossConfirmed_ && AppManager::AccountWouldBeLost()) {
+    // The account on this device has no way back: the player says so before it is replaced.
+    requesting_ = true;
+    Ref<InputDataTransferCodePopup> self(this);
+    ConfirmAccountLoss([self](bool replace) {
+      InputDataTransferCodePopup* popup = self.get();
+      if (!popup) return;
+      popup->requesting_ = false;
+      if (!replace) return;
+      popup->lossConfirmed_ = true;
+      popup->OnOKButtonCliked();
+    });
+    return;
+  }
   // The code goes as typed: the server reads it leniently and answers a wrong one with its message.
   std::string token = codeInput ? codeInput->text : "";
   requesting_ = true;
@@ -57,10 +72,21 @@ void InputDataTransferCodePopup::OnOKButtonCliked() {
   }(self));
 }
 
+void InputDataTransferCodePopup::ConfirmAccountLoss(std::function<void(bool replace)> answer) {
+  AlertView* alert = AlertView::Init();
+  if (!alert) {
+    answer(false);
+    return;
+  }
+  std::string text = AppManager::GetLocalizeText("account_lostWarning");
+  if (size_t at = text.find("{data1}"); at != std::string::npos) text.replace(at, 7, AppManager::saveData.player_id);
+  alert->Create(text, AlertView::AlertType::cancelable_notice,
+                [answer = std::move(answer)](int32_t, int32_t index) { answer(index == 1); });
+}
+
 void InputDataTransferCodePopup::DidTakeover(const PlayerCreateData& data, Ref<InputDataTransferCodePopup> popup) {
-  AppManager::saveData.social_id = data.social_id;
-  AppManager::saveData.player_id = data.player.player_id;
-  AppManager::DataSave();
+  // The code is used up: the account has no way back until a new code or a backup is made.
+  AppManager::SwitchAccount(data.social_id, data.player.player_id, false);
   if (InputDataTransferCodePopup* p = popup.get(); p && !p->closedByPlayer_) {
     p->ShowAccepted();
     return;

@@ -1,6 +1,8 @@
 #pragma once
 // Entering a transfer code ("InputDataTransferCode"): the account of another device replaces the
 // local identity. A wrong or expired code is refused by the server (its alert); the popup stays.
+#include <functional>
+
 #include "ui/PopupBase.h"
 
 namespace hl {
@@ -28,6 +30,9 @@ class InputDataTransferCodePopup : public PopupBase {
   // The takeover's answer: the identity is stored even when the popup is gone by then, so an
   // accepted code (which the server has used up) is never lost.
   static void DidTakeover(const PlayerCreateData& data, Ref<InputDataTransferCodePopup> popup);
+  // Asks whether to replace this device's account, which has no transfer code and no backup and so
+  // would be lost; `answer` gets true for "replace it".
+  static void ConfirmAccountLoss(std::function<void(bool replace)> answer);
 
   void Awake() override;
   void Start() override;
@@ -37,6 +42,7 @@ class InputDataTransferCodePopup : public PopupBase {
 
  private:
   void ShowAccepted();
+  bool lossConfirmed_ = false;
   bool requesting_ = false;
   bool closedByPlayer_ = false;
 };

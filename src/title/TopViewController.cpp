@@ -1,5 +1,7 @@
 #include "title/TopViewController.h"
 
+#include <utility>
+
 #include "core/AppManager.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
@@ -42,6 +44,12 @@ const URLData* TopViewController::FindPage(const std::vector<URLData>& list, con
   for (const URLData& page : list)
     if (page.name == name) return &page;
   return nullptr;
+}
+
+const URLData* TopViewController::FindShownPage(const std::string& name) {
+  if (const URLData* page = FindPage(latestUrlDatas, name); page && !page->url.empty()) return page;
+  const URLData* page = FindPage(AppManager::saveData.urlDatas, name);
+  return page && !page->url.empty() ? page : nullptr;
 }
 
 bool TopViewController::MustShowAgreement(bool isFirstTime, const std::vector<URLData>& saved,
@@ -117,6 +125,7 @@ void TopViewController::DidInitURL(const std::vector<URLData>& data) {
   if (uiPanel) uiPanel->SetActive(true);
   if (LoadingManager* loading = LoadingManager::Instance()) loading->Hide();
   urlDatas = data;
+  latestUrlDatas = data;
   SaveData& save = AppManager::saveData;
   if (MustShowAgreement(save.is_first_time, save.urlDatas, data)) {
     // The new list is kept only once the terms are accepted: after a refusal the next try must find
@@ -146,6 +155,10 @@ void TopViewController::DidCloseAgreementPopup(bool isAgree) {
 
 void TopViewController::InitUser() {
   SaveData& save = AppManager::saveData;
+  if (save.social_id.empty() && !AppManager::lastDamagedSavePath.empty()) {
+    ShowDamagedSave();
+    return;
+  }
   if (save.social_id.empty()) {
     Ref<TopViewController> self(this);
     StartConfirmPopup::callback = [self](bool isNew) {
@@ -162,6 +175,31 @@ void TopViewController::InitUser() {
   }
   userChecked = true;
   ShowUserID();
+}
+
+std::string TopViewController::DamagedSaveMessage(const std::string& keptPath) {
+  std::string text = AppManager::GetLocalizeText("top_damagedSave");
+  const size_t slash = keptPath.find_last_of('/');
+  const std::string name = slash == std::string::npos ? keptPath : keptPath.substr(slash + 1);
+  for (auto [key, value] : {std::pair<const char*, std::string>{"{data1}", name}, {"{data2}", AppManager::CONTACT_ADDRESS}})
+    if (size_t at = text.find(key); at != std::string::npos) text.replace(at, std::string(key).size(), value);
+  return text;
+}
+
+void TopViewController::ShowDamagedSave() {
+  AlertView* alert = AlertView::Init();
+  if (!alert) {
+    AppManager::lastDamagedSavePath.clear();
+    InitUser();
+    return;
+  }
+  Ref<TopViewController> self(this);
+  alert->Create(DamagedSaveMessage(AppManager::lastDamagedSavePath), AlertView::AlertType::notice,
+                [self](int32_t, int32_t) {
+                  // Told once: the kept file stays where it is for support.
+                  AppManager::lastDamagedSavePath.clear();
+                  if (self) self->InitUser();
+                });
 }
 
 void TopViewController::ShowUserID() {
@@ -234,13 +272,14 @@ void TopViewController::OnStartButtonClicked() {
   DownloadViewController::downloadType = "";
   DownloadViewController::completeSceneName = "MypageScene";
   DownloadViewController::errorSceneName = "TopScene";
+  DownloadViewController::declineSceneName.clear();
   starting_ = true;
   if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("DownloadScene", true);
 }
 
 void TopViewController::OnFAQButtonClicked() {
-  const URLData* faq = FindPage(AppManager::saveData.urlDatas, "faq");
-  if (!faq || faq->url.empty()) return;
+  const URLData* faq = FindShownPage("faq");
+  if (!faq) return;
   WebViewController::Open(faq->url, "common_faq");
 }
 

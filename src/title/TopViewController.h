@@ -33,11 +33,21 @@ class TopViewController : public Behaviour {
                                 const std::vector<URLData>& fresh);
   // The first entry of that name, or null.
   static const URLData* FindPage(const std::vector<URLData>& list, const std::string& name);
+  // The page of that name to open (help, terms, privacy, FAQ): from the list the server gave last,
+  // whether or not its terms were accepted yet, else from the saved one. Null when neither has it.
+  static const URLData* FindShownPage(const std::string& name);
+  // The list the server gave last in this run (kept even when its terms were refused).
+  inline static std::vector<URLData> latestUrlDatas;
 
   void InitURL();
   void DidInitURL(const std::vector<URLData>& data);
   void DidCloseAgreementPopup(bool isAgree);
   void InitUser();
+  // The alert text for a save that could not be read and was kept at `keptPath`: its file name and
+  // the support address.
+  static std::string DamagedSaveMessage(const std::string& keptPath);
+  // Tells the player, before a new account starts, that the save could not be read and was kept.
+  void ShowDamagedSave();
   void DidCloseStartConfirmPopup(bool isNew);
   void DidInitSocialID(const PlayerCreateData& data);
   void DidCreateSocialID(const PlayerData& data);

@@ -108,21 +108,43 @@ void NavigationManager::Begin(const std::string& name, bool isDelete, LoadSceneM
 Routine NavigationManager::TransScene(std::string name, float interval, bool isDelete, LoadSceneMode mode) {
   ++running_;
   isFading = true;
+  const unsigned self = ++latest_;
+  // A change overtaken by a later (forced) one leaves the overlay and the scenes to it. Without this
+  // an overtaken change would wait for ever for a scene the later load replaced.
+  auto overtaken = [this, self] { return self != latest_; };
+  auto leave = [this] {
+    running_ = std::max(0, running_ - 1);
+    isFading = running_ > 0;
+    if (!isFading) fadeAlpha = 0;
+    SyncOverlay();
+  };
   float t = 0;
   // A duration of 0 (or less) changes the scene at once instead of dividing by it.
   if (interval > 0) {
     while (t <= interval + kSlack) {
-      fadeAlpha = std::clamp(t / interval, 0.f, 1.f);
+      if (overtaken()) {
+        leave();
+        co_return;
+      }
+      fadeAlpha = std::max(fadeAlpha, std::clamp(t / interval, 0.f, 1.f));
       SyncOverlay();
       t += Engine::Get().DeltaTime();
       co_await NextFrame();
     }
+  }
+  if (overtaken()) {
+    leave();
+    co_return;
   }
   if (!isDelete) {
     // Requests take effect at the start of the next frame.
     if (SceneManager::LoadScene(name, mode)) {
       do {
         co_await NextFrame();
+        if (overtaken()) {
+          leave();
+          co_return;
+        }
       } while (!SceneLoaded(name));
       activeUISceneName = name;
       SceneManager::SetActiveScene(SceneManager::GetSceneByName(name));
@@ -130,22 +152,26 @@ Routine NavigationManager::TransScene(std::string name, float interval, bool isD
   } else if (SceneManager::UnloadScene(name)) {
     do {
       co_await NextFrame();
+      if (overtaken()) {
+        leave();
+        co_return;
+      }
     } while (SceneManager::GetSceneByName(name));
   }
   t = 0;
   if (interval > 0) {
     while (t <= interval + kSlack) {
+      if (overtaken()) {
+        leave();
+        co_return;
+      }
       fadeAlpha = std::clamp(1 - t / interval, 0.f, 1.f);
       SyncOverlay();
       t += Engine::Get().DeltaTime();
       co_await NextFrame();
     }
   }
-  // With a forced change beside this one, the display stays "changing" until the last one ends.
-  running_ = std::max(0, running_ - 1);
-  isFading = running_ > 0;
-  if (!isFading) fadeAlpha = 0;
-  SyncOverlay();
+  leave();
 }
 
 void NavigationManager::AddHistory(const std::string& scene) {

@@ -1,7 +1,8 @@
 #pragma once
 // Scene changes: fade the whole display to black, load the new scene (replacing the others or
 // added on top), make it active, fade back in. While a change runs, further plain changes are
-// ignored, so a double tap cannot start two changes; a forced LoadScene starts a second change.
+// ignored, so a double tap cannot start two changes; a forced LoadScene starts a second change,
+// which takes over: the earlier one stops where it is and the later one's scene wins.
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,8 @@ class NavigationManager : public Behaviour, public SingletonManager<NavigationMa
   Node* overlay_ = nullptr;
   Image* overlayImage_ = nullptr;
   int running_ = 0;
+  // Counts the changes started; a change whose number is no longer the latest has been overtaken.
+  unsigned latest_ = 0;
 };
 
 }  // namespace hl

@@ -27,7 +27,7 @@ inline constexpr const char* kFreshRecordJson =
     R"("is_forced":false,"is_ending":false,"mission_id":0,"skill":{"target_value":0}},"readLineCnt":0,)"
     R"("charaCommands":[],"backgroundCommands":[],"cutinCommands":[],"cutin00Commands":[],"bgmName":"",)"
     R"("backlogDatas":[],"flagDatas":[],"choiceDatas":[],"gotoLabel":""},"lessonGabageUpdateSec":0,)"
-    R"("activeGabages":[]})";
+    R"("activeGabages":[],"is_account_kept":false})";
 
 inline std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

@@ -76,9 +76,12 @@ TEST_F(SingletonTest, NothingIsMadeOnceTheApplicationQuits) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Debug diagnostics are a build setting: on in the test builds, off in the game players build.
+TEST(BuildSetting, DebugDiagnosticsFollowTheBuild) { EXPECT_EQ(AppManager::isDebug, HL_EXPECT_DEBUG_BUILD); }
+
 TEST(ServerUrl, DevelopmentUrlCanBeReplacedAndAlwaysEndsInASlash) {
-  ASSERT_TRUE(AppManager::isDebug);
-  EXPECT_EQ(AppManager::GetURL(), "http://127.0.0.1:8080/");
+  AppManager::SetServerURL("");
+  EXPECT_EQ(AppManager::GetURL(), AppManager::isDebug ? "http://127.0.0.1:8080/" : AppManager::URL_PRODUCTION);
   AppManager::SetServerURL("http://127.0.0.1:9999");
   EXPECT_EQ(AppManager::GetURL(), "http://127.0.0.1:9999/");
   AppManager::SetServerURL("http://127.0.0.1:9998/");

@@ -196,17 +196,15 @@ TEST(Cipher, PasswordsUseEveryCharacterOfTheSetAndNothingElse) {
   EXPECT_EQ(Cipher::CreatePassword(-3), "");
 }
 
-TEST(SaveKey, SettingBeatsEnvironmentBeatsBuildDefault) {
+TEST(SaveKey, TheBuildSettingIsTheKeyWhateverTheEnvironmentSays) {
   const char* saved = getenv("HEARTLINE_SAVE_KEY");
   std::string restore = saved ? saved : "";
-  unsetenv("HEARTLINE_SAVE_KEY");
   ASSERT_TRUE(AppManager::SetEncryptKey(""));
-  EXPECT_EQ(AppManager::EncryptKey(), BuildSettings::EncryptKey);
-
-  const std::string envKey(32, 'e');
-  setenv("HEARTLINE_SAVE_KEY", envKey.c_str(), 1);
-  EXPECT_EQ(AppManager::EncryptKey(), envKey);
-  setenv("HEARTLINE_SAVE_KEY", "too short", 1);
+  for (const char* env : {"", "too short", "eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee"}) {
+    setenv("HEARTLINE_SAVE_KEY", env, 1);
+    EXPECT_EQ(AppManager::EncryptKey(), BuildSettings::EncryptKey) << "HEARTLINE_SAVE_KEY=" << env;
+  }
+  unsetenv("HEARTLINE_SAVE_KEY");
   EXPECT_EQ(AppManager::EncryptKey(), BuildSettings::EncryptKey);
 
   const std::string setKey(32, 's');

@@ -14,7 +14,7 @@ namespace hl::test {
 namespace {
 
 TEST(FirstRun, HeadlessRunLeavesADocumentedSaveFile) {
-  if (getenv("HEARTLINE_SAVE_KEY")) GTEST_SKIP() << "a save key other than the default is set";
+  if (std::string(BuildSettings::EncryptKey) != kDocumentedKey) GTEST_SKIP() << "built with another save key";
   const std::string binary = std::string(HL_BINARY_DIR) + "/heartline";
   ASSERT_TRUE(std::filesystem::exists(binary)) << "build the heartline target first";
   std::string dir = MakeTempDir();
@@ -45,6 +45,29 @@ TEST(FirstRun, HeadlessRunLeavesADocumentedSaveFile) {
   }
   doc["downloadDatas"] = OrderedJson::array();
   EXPECT_EQ(doc.dump(), kFreshRecordJson);
+  std::filesystem::remove_all(dir);
+}
+
+// The save key is a build setting only: a run with HEARTLINE_SAVE_KEY set reads the save an earlier
+// run wrote without it, and nothing is put aside as damaged.
+TEST(FirstRun, TheEnvironmentDoesNotChangeTheSaveKey) {
+  const std::string binary = std::string(HL_BINARY_DIR) + "/heartline";
+  ASSERT_TRUE(std::filesystem::exists(binary)) << "build the heartline target first";
+  std::string dir = MakeTempDir();
+  ASSERT_FALSE(dir.empty());
+  auto run = [&](const std::string& env) {
+    std::string cmd = "SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy " + env + " " +
+                      binary + " --headless --frames 60 --data-dir " + dir + " >> " + dir + "/run.log 2>&1";
+    int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) && WEXITSTATUS(rc) == 0;
+  };
+  ASSERT_TRUE(run("")) << ReadBytes(dir + "/run.log");
+  const std::string first = ReadBytes(dir + "/savedata.bytes");
+  ASSERT_FALSE(first.empty());
+  ASSERT_TRUE(run("HEARTLINE_SAVE_KEY=eeeeeeeeeeeeeeeeeeeeeeeeeeeeeeee")) << ReadBytes(dir + "/run.log");
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(entry.path().filename().string().find(".damaged"), std::string::npos)
+        << entry.path() << ": the save was read as damaged\n" << ReadBytes(dir + "/run.log");
   std::filesystem::remove_all(dir);
 }
 

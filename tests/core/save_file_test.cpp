@@ -1,9 +1,12 @@
 // The save file: its byte layout read by an independent tool, defaults, lenient reading, damage.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -282,6 +285,44 @@ TEST_F(SaveFileTest, AFileFarBeyondAnyRecordIsKeptAsideUnread) {
   std::string bytes;
   EXPECT_FALSE(SaveFile::ReadAll(AppManager::lastDamagedSavePath, bytes));
   EXPECT_TRUE(bytes.empty());
+}
+
+// A disk with no room (a file size limit makes every write past it fail, as a full disk does): the
+// player hears of it once with the cause, every later save tries again, and the file already saved
+// is never harmed.
+TEST_F(SaveFileTest, AFailedSaveIsToldOnceWithItsCauseAndTheSavedFileStays) {
+  ASSERT_NE(AppManager::Instance(), nullptr);
+  AppManager::saveData.social_id = "kept";
+  ASSERT_TRUE(AppManager::DataSave());
+  const std::string before = ReadBytes(SavePath());
+  std::vector<std::string> told;
+  AppManager::SaveFailedListeners().push_back([&](const std::string& cause) { told.push_back(cause); });
+
+  auto withFullDisk = [](const std::function<void()>& f) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small{1024, old.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &small);
+    f();
+    setrlimit(RLIMIT_FSIZE, &old);
+  };
+  AppManager::saveData.social_id = "newer";
+  withFullDisk([] {
+    EXPECT_FALSE(AppManager::DataSave());
+    EXPECT_FALSE(AppManager::DataSave());
+  });
+  ASSERT_EQ(told.size(), 1u) << "told once, not at every save";
+  EXPECT_EQ(told[0], std::strerror(EFBIG));
+  EXPECT_EQ(ReadBytes(SavePath()), before) << "the saved file is untouched";
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+
+  EXPECT_TRUE(AppManager::DataSave()) << "the next save tries again";
+  EXPECT_EQ(AppManager::DataLoad().social_id, "newer");
+  withFullDisk([] { EXPECT_FALSE(AppManager::DataSave()); });
+  EXPECT_EQ(told.size(), 2u) << "a new failure after a save that worked is told again";
+  AppManager::SaveFailedListeners().pop_back();
 }
 
 TEST_F(SaveFileTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {

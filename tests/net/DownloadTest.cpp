@@ -59,6 +59,7 @@ class Download : public NetGameTest {
     DownloadViewController::downloadType = "";
     DownloadViewController::completeSceneName = "NetDoneScene";
     DownloadViewController::errorSceneName = "NetErrorScene";
+    DownloadViewController::declineSceneName.clear();
     GoTo(kHome);
   }
   void TearDown() override {
@@ -261,17 +262,58 @@ TEST_F(Download, NothingToFetchGoesOnAtOnce) {
   EXPECT_EQ(AppManager::saveData.downloadedTypes, std::vector<std::string>{"home"});
 }
 
-TEST_F(Download, DecliningTheSizeFetchesNothing) {
-  Serve("dlD", "d1.png", Pattern(5000, 31));
-  DownloadViewController::downloadType = "dlD";
+// Declining is a choice, not a failure: it goes where the caller asked (a story goes back to the screen
+// it was opened from), else to the failure screen.
+TEST_F(Download, DecliningTheSizeFetchesNothingAndGoesBack) {
+  for (const char* back : {"", "TopScene"}) {
+    SCOPED_TRACE(back);
+    SetUp();
+    Serve("dlD", "d1.png", Pattern(5000, 31));
+    DownloadViewController::downloadType = "dlD";
+    DownloadViewController::declineSceneName = back;
+    GoTo("DownloadScene");
+    AlertView* confirm = WaitAlert();
+    ASSERT_NE(confirm, nullptr);
+    Press(confirm, 0);
+    const std::string expected = *back ? back : "NetErrorScene";
+    ASSERT_TRUE(RunUntil([&] { return SceneReady(expected); }));
+    EXPECT_FALSE(fs::exists(Local("d1.png")));
+    EXPECT_EQ(Record("d1.png"), nullptr);
+    EXPECT_TRUE(AppManager::saveData.downloadedTypes.empty());
+    TearDown();
+  }
+}
+
+// After a wipe (the account moved to another device) the content address is gone with the record,
+// while the screen's list of this run stays: a later download with a new account still arrives.
+TEST_F(Download, DownloadsWorkAfterAWipeAndANewAccount) {
+  const std::string bytes = Serve("dlW", "w1.png", Pattern(3000, 51));
+  DownloadViewController::downloadType = "dlW";
   GoTo("DownloadScene");
   AlertView* confirm = WaitAlert();
   ASSERT_NE(confirm, nullptr);
   Press(confirm, 0);
   ASSERT_TRUE(RunUntil([] { return SceneReady("NetErrorScene"); }));
-  EXPECT_FALSE(fs::exists(Local("d1.png")));
-  EXPECT_EQ(Record("d1.png"), nullptr);
-  EXPECT_TRUE(AppManager::saveData.downloadedTypes.empty());
+  ASSERT_TRUE(DownloadViewController::serverList.has_value()) << "the list is cached for the run";
+
+  server().AddFault({{"kind", "envelope"}, {"act", 4}, {"msg", "Moved."}, {"path", ApiPaths::PlayerCreate.path}});
+  WebManager::Instance()->Call(ApiPaths::PlayerCreate, [](const PlayerData&) {});
+  AlertView* moved = WaitAlert();
+  ASSERT_NE(moved, nullptr);
+  Press(moved, 1);
+  ASSERT_TRUE(RunUntil([] { return SceneReady("TopScene"); }));
+  ASSERT_EQ(AppManager::saveData.downloadBaseUrl, "") << "the wipe took the address";
+  AppManager::saveData.social_id = socialId();  // the new account
+
+  DownloadViewController::downloadType = "dlW";
+  GoTo("DownloadScene");
+  confirm = WaitAlert();
+  ASSERT_NE(confirm, nullptr);
+  Press(confirm, 1);
+  WatchUntil("NetDoneScene");
+  EXPECT_EQ(ShownAlert(), nullptr) << "the download failed";
+  EXPECT_TRUE(SceneReady("NetDoneScene"));
+  EXPECT_EQ(ReadFile(Local("w1.png")), bytes);
 }
 
 TEST_F(Download, DownloadFilesRefusesHostileEntriesAndReportsEveryFrame) {

@@ -134,10 +134,14 @@ TEST_F(ServerErrors, EveryFaultShowsItsAlertAndRecovers) {
       ++calls;
       got = p;
     };
+    // A request that ends without success says so once, so the button that asked is free again.
+    int dropped = 0;
+    auto onDropped = [&] { ++dropped; };
     if (c.post)
-      WebManager::Instance()->Call(ApiPaths::PlayerRename, callback, {{"firstname", firstname}, {"nickname", nickname}});
+      WebManager::Instance()->Call(ApiPaths::PlayerRename, callback, {{"firstname", firstname}, {"nickname", nickname}},
+                                   onDropped);
     else
-      WebManager::Instance()->Call(ApiPaths::PlayerCreate, callback);
+      WebManager::Instance()->Call(ApiPaths::PlayerCreate, callback, ERROR_ACT_DETAIL_TYPE::none, onDropped);
 
     AlertView* alert = WaitAlert();
     ASSERT_NE(alert, nullptr) << "no alert";
@@ -207,6 +211,43 @@ TEST_F(ServerErrors, EveryFaultShowsItsAlertAndRecovers) {
         EXPECT_EQ(calls, 0);
         break;
     }
+    EXPECT_EQ(dropped, c.recovery == Recovery::Repeat ? 0 : 1) << "the request ends once, and only without success";
+    TearDown();
+  }
+}
+
+// An error raised while a scene change fades out outlives the old scene: the alert stays on the new
+// one and its recovery runs there.
+TEST_F(ServerErrors, AnErrorAlertOutlivesASceneChangeAndItsRecoveryRuns) {
+  for (int press : {0, 1}) {
+    SCOPED_TRACE(press ? "refused post, dropped" : "network error, repeated");
+    SetUp();
+    int calls = 0, dropped = 0;
+    if (press == 0) {
+      server().AddFault({{"kind", "http500"}, {"count", 1}, {"path", ApiPaths::PlayerCreate.path}});
+      WebManager::Instance()->Call(ApiPaths::PlayerCreate, [&](const PlayerData&) { ++calls; },
+                                   ERROR_ACT_DETAIL_TYPE::none, [&] { ++dropped; });
+    } else {
+      server().AddFault({{"kind", "envelope"}, {"act", 1}, {"msg", "Not now."}, {"path", ApiPaths::PlayerRename.path}});
+      WebManager::Instance()->Call(ApiPaths::PlayerRename, [&](const PlayerData&) { ++calls; },
+                                   {{"firstname", "Aoi"}, {"nickname", "Aoi"}}, [&] { ++dropped; });
+    }
+    NavigationManager::Instance()->LoadScene("NetDoneScene");
+    AlertView* alert = WaitAlert();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(RunUntil([] { return SceneReady("NetDoneScene"); }));
+    RunFrames(5);
+    ASSERT_EQ(ShownAlert(), alert) << "the alert went with the old scene";
+    Press(alert, 0);
+    if (press == 0) {
+      EXPECT_TRUE(RunUntil([&] { return calls == 1; })) << "the repeat ran after the change";
+      EXPECT_EQ(dropped, 0);
+    } else {
+      RunFrames(20);
+      EXPECT_EQ(calls, 0);
+      EXPECT_EQ(dropped, 1);
+    }
+    EXPECT_EQ(ShownAlert(), nullptr);
     TearDown();
   }
 }
@@ -282,15 +323,16 @@ struct ListCase {
   const char* what;
   json rule;
   std::string exactMessage;  // "" means the client's plain network text
+  bool toTitle = false;      // refused (act 1): asking again would be refused again
 };
 
-TEST_F(ServerErrors, ResourceListFailuresFetchTheListAgain) {
+TEST_F(ServerErrors, ResourceListFailuresFetchTheListAgainButARefusalGoesToTheTitle) {
   const std::vector<ListCase> cases = {
       {"http 500", {{"kind", "http500"}}, ""},
       {"dropped", {{"kind", "drop"}}, ""},
       {"not json", {{"kind", "not_json"}}, ""},
       {"empty 200", {{"kind", "empty"}}, ""},
-      {"refused", {{"kind", "envelope"}, {"act", 1}, {"msg", "List later."}}, "List later."},
+      {"refused", {{"kind", "envelope"}, {"act", 1}, {"msg", "List later."}}, "List later.", true},
       {"act 97 from the list itself", {{"kind", "envelope"}, {"act", 97}, {"msg", "Resources."}}, "Resources."},
   };
   for (const auto& c : cases) {
@@ -309,6 +351,14 @@ TEST_F(ServerErrors, ResourceListFailuresFetchTheListAgain) {
     EXPECT_EQ(alert->messageText->text, c.exactMessage.empty() ? NetworkText() : c.exactMessage);
     EXPECT_EQ(calls, 0);
     Press(alert, 0);
+    if (c.toTitle) {
+      EXPECT_TRUE(RunUntil([] { return SceneReady("TopScene"); })) << "the player is not taken back to the title";
+      RunFrames(30);
+      EXPECT_EQ(ShownAlert(), nullptr) << "the refusal is not asked again";
+      EXPECT_EQ(calls, 0);
+      TearDown();
+      continue;
+    }
     ASSERT_TRUE(RunUntil([&] { return calls == 1; })) << "the list was not fetched again";
     EXPECT_EQ(AppManager::saveData.downloadBaseUrl, server().Url() + "content");
     EXPECT_EQ(AppManager::DataLoad().downloadBaseUrl, server().Url() + "content") << "saved";

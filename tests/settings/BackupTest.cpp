@@ -3,6 +3,7 @@
 #include "SettingsFixture.h"
 #include "core/SaveFile.h"
 #include "engine/ui/Image.h"
+#include "scenario/ScenarioViewController.h"
 #include "title/settings/BackupPopup.h"
 #include "title/settings/DataTransferGoogleLoginPopup.h"
 #include "title/settings/DataTransferPopup.h"
@@ -20,7 +21,8 @@ class BackupMenu : public SettingsTest {
   }
   static std::string SpriteOf(Component* c) { return c ? SpriteOf(c->node()) : ""; }
   // Types the ID, signs in and confirms: the way a player restores.
-  void RestoreThroughThePopups(const std::string& id) {
+  // `warned`: this device's account has no way back, so the player is asked first (and says yes).
+  void RestoreThroughThePopups(const std::string& id, bool warned = false) {
     Node* popup = OpenWith(DataTransferPopup::kName, State::input);
     Type(popup->GetComponent<DataTransferPopup>()->inputId, id);
     Tap(Child(popup, "OKButton"));
@@ -32,6 +34,13 @@ class BackupMenu : public SettingsTest {
     Tap(Child(login, "SignInButton"));
     ASSERT_TRUE(ok->interactable);
     Tap(ok->node());
+    if (warned) {
+      AlertView* alert = ShownAlert();
+      ASSERT_NE(alert, nullptr) << "no warning before the account is replaced";
+      EXPECT_EQ(alert->Type(), AlertView::AlertType::cancelable_notice);
+      EXPECT_NE(alert->messageText->text.find(AppManager::saveData.player_id), std::string::npos);
+      alert->OnButtonClicked("1");
+    }
     ASSERT_TRUE(RunUntil([] {
       return !Popups()->IsOpen(DataTransferGoogleLoginPopup::kName) &&
              Popups()->IsShown(DataTransferPopup::kName);
@@ -204,21 +213,70 @@ TEST_F(BackupMenu, RestoringABackedUpIdentityOnAnotherDevice) {
   Popups()->CloseAllPopup();
   ASSERT_TRUE(WaitClosed(BackupPopup::kName));
 
-  // The new device has an account of its own and signs in to the same sign-in account.
+  // The new device has an account of its own, never backed up, with a story in progress, and signs
+  // in to the same sign-in account.
   AppManager::saveData = SaveData{};
   AppManager::InitLocalResource();
   AppManager::saveData.social_id = "fresh-device";
   AppManager::saveData.player_id = "987654321";
-  RestoreThroughThePopups("123456789");
+  AppManager::saveData.bgm_volume = 0.25f;
+  CurrentScenarioData& reading = AppManager::saveData.currentScenarioData;
+  reading.storyData.chapter_id = 7;
+  reading.readLineCnt = 42;
+  reading.backlogDatas.resize(3);
+  reading.flagDatas.resize(2);
+  ScenarioViewController::flagDatas.resize(2);
+  RestoreThroughThePopups("123456789", true);
   EXPECT_EQ(Get<DataTransferPopup>(DataTransferPopup::kName)->backupState, State::backup_success);
   EXPECT_EQ(AppManager::saveData.social_id, "social-of-test");
   EXPECT_EQ(AppManager::saveData.player_id, "123456789");
   SaveData saved = SavedRecord();
   EXPECT_EQ(saved.social_id, "social-of-test") << "written to the save file";
   EXPECT_EQ(saved.player_id, "123456789");
+  // The old account's story went with it; the device's own settings stay.
+  for (const SaveData* s : {&AppManager::saveData, &saved}) {
+    EXPECT_EQ(s->currentScenarioData.storyData.chapter_id, 0);
+    EXPECT_EQ(s->currentScenarioData.readLineCnt, 0);
+    EXPECT_TRUE(s->currentScenarioData.backlogDatas.empty());
+    EXPECT_TRUE(s->currentScenarioData.flagDatas.empty());
+    EXPECT_FLOAT_EQ(s->bgm_volume, 0.25f);
+    EXPECT_TRUE(s->is_account_kept) << "the backup is still there";
+  }
+  EXPECT_TRUE(ScenarioViewController::flagDatas.empty()) << "the old flags would be posted to the new account";
 
   Tap(Child(Popups()->FindPopup(DataTransferPopup::kName), "OKButton"));
   ASSERT_TRUE(RunUntil([&] { return ActiveScene() == "TopScene" && Popups()->PopupCount() == 0; }));
+}
+
+// Replacing an account that has no transfer code and no backup is asked first; "no" changes nothing.
+// One that was backed up, or has a code, is replaced without a word.
+TEST_F(BackupMenu, ReplacingAnAccountWithoutAWayBackIsAskedFirst) {
+  backup->records["123456789"] = {"123456789", "social-of-test", 1};
+  AppManager::saveData.social_id = "fresh-device";
+  AppManager::saveData.player_id = "987654321";
+  AppManager::saveData.currentScenarioData.readLineCnt = 42;
+  AppManager::DataSave();
+  Node* popup = OpenWith(DataTransferPopup::kName, State::input);
+  Type(popup->GetComponent<DataTransferPopup>()->inputId, "123456789");
+  Tap(Child(popup, "OKButton"));
+  ASSERT_TRUE(WaitShown(DataTransferGoogleLoginPopup::kName));
+  Node* login = Popups()->FindPopup(DataTransferGoogleLoginPopup::kName);
+  Tap(Child(login, "SignInButton"));
+  Tap(ButtonFor(login, "OnOKButtonCliked")->node());
+  AlertView* alert = ShownAlert();
+  ASSERT_NE(alert, nullptr) << "no warning";
+  alert->OnButtonClicked("0");
+  Frames(10);
+  EXPECT_TRUE(Popups()->IsShown(DataTransferGoogleLoginPopup::kName)) << "the player may still go on or leave";
+  EXPECT_EQ(AppManager::saveData.social_id, "fresh-device");
+  EXPECT_EQ(SavedRecord().currentScenarioData.readLineCnt, 42);
+  Popups()->CloseAllPopup();
+  ASSERT_TRUE(WaitClosed(DataTransferGoogleLoginPopup::kName));
+
+  // A backed-up account has a way back: no question.
+  AppManager::saveData.is_account_kept = true;
+  RestoreThroughThePopups("123456789");
+  EXPECT_EQ(AppManager::saveData.social_id, "social-of-test");
 }
 
 TEST_F(BackupMenu, AnIdWithoutABackupChangesNothing) {
@@ -226,7 +284,7 @@ TEST_F(BackupMenu, AnIdWithoutABackupChangesNothing) {
   AppManager::saveData.social_id = "fresh-device";
   AppManager::saveData.player_id = "987654321";
   AppManager::DataSave();
-  RestoreThroughThePopups("111111111");
+  RestoreThroughThePopups("111111111", true);
   EXPECT_EQ(Get<DataTransferPopup>(DataTransferPopup::kName)->backupState, State::backup_error);
   EXPECT_EQ(AppManager::saveData.social_id, "fresh-device");
   EXPECT_EQ(SavedRecord().social_id, "fresh-device");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameSetup.h"
 #include "core/AppManager.h"
 #include "engine/Engine.h"
 #include "engine/Input.h"
@@ -53,7 +54,7 @@ class SettingsTest : public ::testing::Test {
     ASSERT_NE(made, nullptr);
     dir = made;
     Platform::SetPersistentDataPath(dir);
-    Text::SetLocalizer([](const std::string& key) { return AppManager::GetLocalizeText(key); });
+    SetUpGame();  // the game's hooks, as the app connects them
     AppManager::Instance()->Init();
     AppManager::SAVEDATA_PATH = dir + "/savedata.bytes";
     AppManager::SAVE_FILE_PATH = dir + "/DownloadResource";

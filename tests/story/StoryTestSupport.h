@@ -92,6 +92,11 @@ class CannedServer {
     std::lock_guard lock(mutex_);
     answers_[path] = json{{"msg", ""}, {"act", 0}, {"data", data}}.dump();
   }
+  // `path` is refused from now on (act 1, with `msg`): the game shows the message and drops the request.
+  void Refuse(const std::string& path, const std::string& msg) {
+    std::lock_guard lock(mutex_);
+    answers_[path] = json{{"msg", msg}, {"act", 1}}.dump();
+  }
   std::vector<CannedRequest> Requests() {
     std::lock_guard lock(mutex_);
     return requests_;

@@ -101,5 +101,21 @@ TEST_F(BuyPopupTest, OkPostsTheCallersFieldsThenTheNoticeRunsTheActionOnceAndCan
   EXPECT_EQ(done, 1);
 }
 
+TEST_F(BuyPopupTest, ARefusedPurchaseFreesOK) {
+  MypageViewController::mypageData.player.free_currency = 500;
+  server.Refuse("api/shop/buy.json", "Sold out.");
+  CommonBuyPopup* popup = Open(Purchase(100));
+  popup->okBtn->Click();
+  ASSERT_TRUE(RunUntil([] { return !AlertView::ShownAlerts().empty(); }));
+  AlertView::ShownAlerts()[0]->OnButtonClicked("0");
+  RunFrames(3);
+  EXPECT_FALSE(popup->isComplete);
+
+  server.Answer("api/shop/buy.json", Player(0, 1, 400, 0));
+  popup->okBtn->Click();
+  ASSERT_TRUE(RunUntil([&] { return popup->isComplete; })) << "OK stayed dead";
+  EXPECT_EQ(server.RequestsTo("api/shop/buy.json").size(), 2u);
+}
+
 }  // namespace
 }  // namespace hl::test

@@ -76,6 +76,20 @@ TEST_F(EarlyClearTest, TheWidgetShowsTheChapterAndDeadlineWithABadgeWhileTheBonu
   EXPECT_FALSE(widget->IsShown()) << "away from home it hides itself";
 }
 
+// The first home visit of a launch makes the widget and fills it in the same frame, before the
+// widget's own start has run: the badge of an open bonus must survive that start.
+TEST_F(EarlyClearTest, TheBadgeShowsOnTheFirstVisitOfALaunch) {
+  if (auto* old = EarlyClearBonusManager::InstanceIfExists()) old->GetNode()->Destroy();
+  RunFrames(2);
+  ASSERT_EQ(EarlyClearBonusManager::InstanceIfExists(), nullptr);
+  FromJson(Bonus(1, 0, 1), MypageViewController::mypageData.early);
+  auto* widget = EarlyClearBonusManager::Instance();  // made now, as the home screen does
+  ASSERT_NE(widget, nullptr);
+  widget->UpdateEarlyClear();
+  RunFrames(2);
+  EXPECT_TRUE(widget->badgeImage->node()->ActiveSelf()) << "the widget's start hid the badge";
+}
+
 TEST_F(EarlyClearTest, TheBonusPopupShowsOneTilePerRewardAndNoBonusShowsDashes) {
   FromJson(Bonus(1, 0, 3), MypageViewController::mypageData.early);
   PopupManager::Instance()->OpenPopup(EarlyClearBonusPopup::kName);

@@ -144,6 +144,26 @@ TEST_F(FlowchartTest, ReadingTheChapterBeingReadAsksNothingAndAnotherMovesThePla
   EXPECT_EQ(MypageViewController::mypageData.current_story.scenario_name, "Prologue 1");
 }
 
+// An answer, good or bad, frees the Read button: after a refused move the player can try again.
+TEST_F(FlowchartTest, ARefusedChapterFreesTheReadButton) {
+  MypageViewController::mypageData.current_story = StoryRecord(3, 61, "Route A");
+  server.Refuse("api/story/chapter.json", "Not yet.");
+  FlowchartViewController* fc = Open();
+  server.Clear();
+  ButtonOf(fc, 1)->button->Click();
+  fc->readButton->Click();
+  AlertView* alert = nullptr;
+  ASSERT_TRUE(RunUntil([&] { return !AlertView::ShownAlerts().empty() && (alert = AlertView::ShownAlerts()[0]); }));
+  EXPECT_EQ(alert->messageText->text, "Not yet.");
+  alert->OnButtonClicked("0");
+  RunFrames(3);
+
+  server.Answer("api/story/chapter.json", EndAnswer(Story(1, 1, "Prologue 1", false, 1, 99999)));
+  fc->readButton->Click();
+  ASSERT_TRUE(RunUntil([] { return PopupShown(SkillMissionPopup::kName); })) << "Read stayed dead";
+  EXPECT_EQ(server.RequestsTo("api/story/chapter.json").size(), 2u);
+}
+
 TEST_F(FlowchartTest, AChapterAskedForOnArrivalIsSelectedAndCentred) {
   FlowchartViewController::highlightChapterId = 3;
   FlowchartViewController* fc = Open();

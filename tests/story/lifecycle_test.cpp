@@ -208,11 +208,14 @@ TEST_F(LifecycleTest, AMissingContentGroupGoesToTheDownloadScreenFirst) {
   story.download_type_name = "story01";
   MypageViewController::mypageData.current_story = story;
   ScenarioViewController::scriptText = "Never read.[p]\n";
+  ScenarioViewController::prevSceneName = "FlowchartScene";
   NavigationManager::Instance()->LoadScene("ScenarioScene", true);
   ASSERT_TRUE(RunUntil([] { return SceneReady("DownloadScene"); }));
   EXPECT_EQ(DownloadViewController::downloadType, "story01");
   EXPECT_EQ(DownloadViewController::completeSceneName, "ScenarioScene");
   EXPECT_EQ(DownloadViewController::errorSceneName, "TopScene");
+  EXPECT_EQ(DownloadViewController::declineSceneName, "FlowchartScene") << "declining goes back where the story was opened";
+  ScenarioViewController::prevSceneName.clear();
   EXPECT_EQ(AppManager::saveData.currentScenarioData.storyData.paragraph_id, 0) << "nothing was started";
 
   // Once the group is there, the story reads.

@@ -102,6 +102,30 @@ TEST_F(TicketsTest, WithoutTicketsTheCountStaysWithinTheRubiesAndFiveAndThePurch
   EXPECT_EQ(MypageViewController::mypageData.player.firstname, "Hana") << "then the story's player record";
 }
 
+// A refused purchase frees OK: nothing was bought, and the next press buys.
+TEST_F(TicketsTest, ARefusedPurchaseFreesOK) {
+  MypageViewController::mypageData.current_story = StoryRecord(2, 3, "Three", true);
+  FromJson(Player(0, 0, 100, 500), MypageViewController::mypageData.player);
+  server.Answer("api/shop/ticket.json", TicketShop(150));
+  server.Refuse("api/shop/buy.json", "The shop is closed.");
+  server.Answer("api/story/start.json", ScriptAnswer("Bought at last.[p]\n"));
+  GoTo(kHome);
+  PopupManager::Instance()->OpenPopup(TicketCheckPopup::kName);
+  ASSERT_TRUE(RunUntil([] { return PopupShown(TicketCheckPopup::kName); }));
+  auto* popup = PopupManager::Instance()->GetPopup<TicketCheckPopup>(TicketCheckPopup::kName);
+  ASSERT_TRUE(RunUntil([&] { return popup->productData.has_value(); }));
+  popup->okBtn->Click();
+  ASSERT_TRUE(RunUntil([] { return !AlertView::ShownAlerts().empty(); }));
+  AlertView::ShownAlerts()[0]->OnButtonClicked("0");
+  RunFrames(3);
+  ASSERT_TRUE(PopupShown(TicketCheckPopup::kName));
+
+  server.Answer("api/shop/buy.json", Player(0, 1, 0, 350));
+  popup->okBtn->Click();
+  ASSERT_TRUE(RunUntil([] { return Screen() && PageText() == "Bought at last."; })) << "OK stayed dead";
+  EXPECT_EQ(server.RequestsTo("api/shop/buy.json").size(), 2u);
+}
+
 TEST_F(TicketsTest, CountCapsAtFiveWithPlentyOfRubies) {
   MypageViewController::mypageData.current_story = StoryRecord(2, 3, "Three", true);
   FromJson(Player(0, 0, 10000, 0), MypageViewController::mypageData.player);

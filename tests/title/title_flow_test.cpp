@@ -10,6 +10,7 @@
 #include "title/ScreenFixture.h"
 #include "title/StartConfirmPopup.h"
 #include "title/TopViewController.h"
+#include "title/settings/SettingWidgets.h"
 #include "ui/PopupParts.h"
 
 namespace hl::test {
@@ -88,6 +89,25 @@ TEST_F(TitleFlowTest, FirstStartTermsNewAccountAndStart) {
   ASSERT_TRUE(RunUntil(homeReady, 3600)) << "scene " << SceneName();
   EXPECT_NE(std::find(AppManager::saveData.downloadedTypes.begin(), AppManager::saveData.downloadedTypes.end(), "home"),
             AppManager::saveData.downloadedTypes.end());
+}
+
+// A save that could not be read was kept aside: before the new account starts, the title says so,
+// with the kept file's name and the support address, and only then asks how to start.
+TEST_F(TitleFlowTest, ADamagedSaveIsToldBeforeTheNewAccountStarts) {
+  AppManager::lastDamagedSavePath = AppManager::SAVEDATA_PATH + ".damaged-1766000000";
+  OpenTitle();
+  Agree();
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr) << "nobody was told";
+  const std::string& text = alert->messageText->text;
+  EXPECT_NE(text.find("savedata.bytes.damaged-1766000000"), std::string::npos) << text;
+  EXPECT_EQ(text.find(AppManager::SAVEDATA_PATH), std::string::npos) << "the file name, not the whole path";
+  EXPECT_NE(text.find(AppManager::CONTACT_ADDRESS), std::string::npos) << text;
+  Frames(10);
+  EXPECT_FALSE(Popups().IsOpen("StartConfirm")) << "the new account waits for the player";
+  Press(alert, 0);
+  ASSERT_TRUE(PopupShown("StartConfirm"));
+  EXPECT_TRUE(AppManager::lastDamagedSavePath.empty()) << "told once";
 }
 
 TEST_F(TitleFlowTest, AReturningPlayerSeesTheIDWithoutQuestions) {
@@ -328,6 +348,46 @@ TEST_F(TitleFlowTest, HelpContactAndSettingsButtons) {
   TapHandler(SceneRoot(), "OnSettingButtonClicked");
   Frames(5);
   EXPECT_EQ(SceneName(), "TopScene");
+}
+
+// After the terms were refused on a first run, Help and the settings' Terms, Privacy and FAQ open
+// their pages: the list the server gave is kept for them.
+TEST_F(TitleFlowTest, AfterRefusedTermsHelpAndTheSettingsPagesStillOpen) {
+  TopViewController* t = OpenTitle();
+  ASSERT_TRUE(PopupShown("Agreement"));
+  TapHandler(Popup("Agreement"), "OnCloseButtonCliked");
+  ASSERT_TRUE(RunUntil([&] { return !Popups().IsOpen("Agreement"); }));
+  Frames(3);
+  ASSERT_FALSE(t->agreementChecked);
+  ASSERT_TRUE(AppManager::saveData.urlDatas.empty()) << "a first run that refused has no accepted list";
+  WebViewObject::SetFactory([](Node* parent) { return parent->CreateChild("WebViewObject")->AddComponent<RecordingWebView>(); });
+  auto openView = [&]() -> RecordingWebView* {
+    WebViewController* view = nullptr;
+    for (auto& root : SceneManager::GetActiveScene()->Roots())
+      if (auto* v = root->GetComponent<WebViewController>(); v && !root->IsDestroying()) view = v;
+    return view ? dynamic_cast<RecordingWebView*>(view->webView.get()) : nullptr;
+  };
+  auto closeViews = [&] {
+    for (auto& root : SceneManager::GetActiveScene()->Roots())
+      if (auto* v = root->GetComponent<WebViewController>(); v && !root->IsDestroying()) v->OnCloseButtonCliked();
+    Frames(2);
+  };
+
+  TapHandler(SceneRoot(), "OnFAQButtonClicked");
+  Frames(2);
+  RecordingWebView* web = openView();
+  ASSERT_NE(web, nullptr) << "Help opens its page";
+  EXPECT_EQ(web->loadedUrls.at(0), TopViewController::FindPage(t->urlDatas, "faq")->url);
+  closeViews();
+
+  for (const char* page : {"agreement", "privacy", "faq"}) {
+    EXPECT_TRUE(SettingWidgets::OpenPage(page, "common_faq")) << page;
+    Frames(2);
+    web = openView();
+    ASSERT_NE(web, nullptr) << page;
+    EXPECT_EQ(web->loadedUrls.at(0), TopViewController::FindPage(t->urlDatas, page)->url);
+    closeViews();
+  }
 }
 
 TEST_F(TitleFlowTest, TheTermsLinksOpenTheirPages) {

@@ -101,6 +101,29 @@ TEST_F(NavigationTest, AForcedChangeDuringAFadeRunsASecondChangeAndStaysFadingUn
   EXPECT_EQ(NavigationManager::activeUISceneName, "ScenarioScene");
 }
 
+// Two changes started in one frame (a plain one, then a forced one elsewhere) both settle, at the
+// normal speed and at once; a plain change after them is not ignored.
+TEST_F(NavigationTest, ChangesStartedInOneFrameSettleAndTheForcedOneWins) {
+  for (float speed : {0.3f, 0.f}) {
+    SCOPED_TRACE(speed);
+    nav->SetSpeed(speed);
+    nav->LoadScene("ScreenB");
+    nav->LoadScene("ScenarioScene", true);
+    RunUntil([&] { return !nav->isFading; });
+    EXPECT_FALSE(nav->isFading);
+    EXPECT_EQ(nav->RunningChanges(), 0);
+    EXPECT_FALSE(Overlay()->ActiveSelf());
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "ScenarioScene");
+    EXPECT_EQ(NavigationManager::activeUISceneName, "ScenarioScene");
+
+    nav->LoadScene("ScreenA");
+    EXPECT_TRUE(nav->isFading) << "a later plain change runs";
+    RunUntil([&] { return !nav->isFading; });
+    EXPECT_EQ(SceneManager::GetActiveScene()->name, "ScreenA");
+  }
+  nav->SetDefaultSpeed();
+}
+
 TEST_F(NavigationTest, ASpeedOfZeroChangesAtOnce) {
   nav->SetSpeed(0);
   auto samples = RecordChange([&] { nav->LoadScene("ScreenB"); });

@@ -37,6 +37,7 @@ sys.path.insert(0, os.path.join(SOURCE_ROOT, "tools", "content"))
 import backgrounds as B  # noqa: E402
 import characters as C  # noqa: E402
 import cutins as X  # noqa: E402
+import errands as E  # noqa: E402
 import lesson as L  # noqa: E402
 import album_thumbs  # noqa: E402
 
@@ -118,6 +119,7 @@ def catalogue():
         add("story02", name, BG, fn, None, note)
     add("home", "chara_home.png", (800, 1040), X.chara_home, None, "home character: Yuzuki, a bust")
     add("home", "thumb_epilogue.png", (480, 270), X.thumb_epilogue, None, "lock thumbnail of the epilogue chapter")
+    E.add_pictures(add)
     L.add_pictures(add)
     pics += album_thumbs.thumbnails(pics, Pic)
     return pics
@@ -277,6 +279,10 @@ def main(argv=None):
         json.dump(index, f, ensure_ascii=False, indent=1)
         f.write("\n")
     problems = check_story(pics, args.story)
+    errand_table = os.path.join(os.path.dirname(args.story), "errand.json")
+    if os.path.isfile(errand_table):
+        with open(errand_table, encoding="utf-8") as f:
+            problems += E.check_table(pics, json.load(f))
     if problems:
         for p in problems:
             print(f"make_story_content: {p}", file=sys.stderr)

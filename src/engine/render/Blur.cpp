@@ -158,8 +158,11 @@ std::shared_ptr<Texture> MakeBlurred(const Texture& src, int level) {
       float t = txs[x];
       float alpha = p[3] + (q[3] - p[3]) * t;  // 0..1
       float unpremultiply = alpha > 0 ? 1.f / alpha : 0.f;
-      for (int k = 0; k < 3; ++k) o[k] = static_cast<uint8_t>(std::min(255.f, (p[k] + (q[k] - p[k]) * t) * unpremultiply) + 0.5f);
-      o[3] = static_cast<uint8_t>(std::min(255.f, alpha * 255.f) + 0.5f);
+      // Clamped both ways: the running sums leave tiny negative remainders, which an almost clear
+      // pixel's unpremultiply blows up far below 0 (converting that to a byte is undefined).
+      for (int k = 0; k < 3; ++k)
+        o[k] = static_cast<uint8_t>(std::clamp((p[k] + (q[k] - p[k]) * t) * unpremultiply, 0.f, 255.f) + 0.5f);
+      o[3] = static_cast<uint8_t>(std::clamp(alpha * 255.f, 0.f, 255.f) + 0.5f);
     }
   }
   return Texture::FromPixels(w, h, std::move(out), src.Name() + "@blur" + std::to_string(level));

@@ -57,6 +57,8 @@ bool ScenarioLifecycle::PrepareStart() {
     DownloadViewController::downloadType = story.download_type_name;
     DownloadViewController::completeSceneName = kScenarioScene;
     DownloadViewController::errorSceneName = "TopScene";
+    DownloadViewController::declineSceneName =
+        ScenarioViewController::prevSceneName.empty() ? kMypageScene : ScenarioViewController::prevSceneName;
     if (auto* navigation = NavigationManager::Instance()) navigation->LoadScene("DownloadScene", true);
     return false;
   }

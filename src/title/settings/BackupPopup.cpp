@@ -96,6 +96,8 @@ void BackupPopup::DidBackup(bool ok) {
     return;
   }
   isBackuped = true;
+  AppManager::saveData.is_account_kept = true;
+  AppManager::DataSave();
   ShowComplete();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "title/InputDataTransferCodePopup.h"
 #include "title/settings/AccountBackup.h"
 #include "title/settings/DataTransferPopup.h"
 #include "title/settings/SettingWidgets.h"
@@ -87,6 +88,20 @@ void DataTransferGoogleLoginPopup::DidSignIn(bool ok) {
 
 void DataTransferGoogleLoginPopup::OnOKButtonCliked() {
   if (leaving_ || !okButton_ || !okButton_->interactable) return;
+  if (!lossConfirmed_ && AppManager::AccountWouldBeLost()) {
+    // This device's account has no way back: the player says so before a restore replaces it.
+    leaving_ = true;
+    Ref<DataTransferGoogleLoginPopup> self(this);
+    InputDataTransferCodePopup::ConfirmAccountLoss([self](bool replace) {
+      DataTransferGoogleLoginPopup* popup = self.get();
+      if (!popup) return;
+      popup->leaving_ = false;
+      if (!replace) return;
+      popup->lossConfirmed_ = true;
+      popup->OnOKButtonCliked();
+    });
+    return;
+  }
   leaving_ = true;
   std::string id = userID;
   Close();
@@ -99,10 +114,9 @@ void DataTransferGoogleLoginPopup::RunTransfer(const std::string& userID) {
   AccountBackup::Current().Load(userID, [userID](std::optional<AccountBackup::Record> record) {
     bool restored = record && record->player_id == userID && !record->social_id.empty();
     if (restored) {
-      AppManager::saveData.social_id = record->social_id;
-      AppManager::saveData.player_id = record->player_id;
-      // A failed save keeps the identity in memory until the next save succeeds, as after a takeover.
-      AppManager::DataSave();
+      // The backup stays in the sign-in account: the restored account keeps its way back. A failed
+      // save keeps the identity in memory until the next save succeeds, as after a takeover.
+      AppManager::SwitchAccount(record->social_id, record->player_id, true);
     }
     if (PopupManager* popups = PopupManager::Instance())
       popups->StartRoutine(OpenOutcome(restored ? DataTransferPopup::BACKUP_STATE::backup_success

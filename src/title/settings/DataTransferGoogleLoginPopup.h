@@ -36,6 +36,7 @@ class DataTransferGoogleLoginPopup : public PopupBase, public PopupData<std::str
   Button* okButton_ = nullptr;
   Button* signInButton_ = nullptr;
   bool signingIn_ = false;
+  bool lossConfirmed_ = false;
   bool leaving_ = false;
 };
 

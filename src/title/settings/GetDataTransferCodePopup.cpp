@@ -61,6 +61,8 @@ std::string GetDataTransferCodePopup::SuccessMessage(const DataTransferCodeData&
 
 void GetDataTransferCodePopup::DidGetDataTransferCode(const DataTransferCodeData& data) {
   getcode = true;
+  AppManager::saveData.is_account_kept = true;
+  AppManager::DataSave();
   SetKey(title_, "getDataTransferCodePopup_success_title");
   if (message_) {
     message_->textKey = "getDataTransferCodePopup_success_info";

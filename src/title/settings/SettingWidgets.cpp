@@ -33,8 +33,8 @@ std::string FormatCount(int64_t value) {
 }
 
 bool OpenPage(const std::string& pageName, const std::string& titleKey) {
-  const URLData* page = TopViewController::FindPage(AppManager::saveData.urlDatas, pageName);
-  if (!page || page->url.empty()) return false;
+  const URLData* page = TopViewController::FindShownPage(pageName);
+  if (!page) return false;
   return WebViewController::Open(page->url, titleKey) != nullptr;
 }
 

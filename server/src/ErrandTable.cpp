@@ -1,0 +1,160 @@
+#include "ErrandTable.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <stdexcept>
+
+namespace hlserver {
+
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw std::runtime_error(where + ": " + what);
+}
+
+const json& Field(const json& object, const char* key, const std::string& where) {
+  static const json kNull;
+  if (!object.is_object()) Fail(where, "must be an object");
+  auto it = object.find(key);
+  return it == object.end() ? kNull : *it;
+}
+
+std::string Text(const json& object, const char* key, const std::string& where,
+                 const std::string& fallback = "") {
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return fallback;
+  if (!value.is_string()) Fail(where, std::string("\"") + key + "\" must be text");
+  return value.get<std::string>();
+}
+
+int Int(const json& object, const char* key, const std::string& where, int fallback = 0) {
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return fallback;
+  if (!value.is_number_integer()) Fail(where, std::string("\"") + key + "\" must be a whole number");
+  return value.get<int>();
+}
+
+const json& List(const json& object, const char* key, const std::string& where) {
+  static const json kEmpty = json::array();
+  const json& value = Field(object, key, where);
+  if (value.is_null()) return kEmpty;
+  if (!value.is_array()) Fail(where, std::string("\"") + key + "\" must be a list");
+  return value;
+}
+
+const std::set<std::string> kRewardTypes = {"free_currency", "gold", "fragment", "add_ticket",
+                                            "errand_ticket"};
+
+}  // namespace
+
+ErrandTable ErrandTable::Load(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
+  json root = json::parse(in, nullptr, false);
+  const std::string top = file.string();
+  if (!root.is_object()) Fail(top, "is not a JSON object");
+
+  ErrandTable table;
+  table.free_slots_ = Int(root, "free_slots", top, 1);
+  table.welcome_tickets_ = Int(root, "welcome_tickets", top, 0);
+  table.friendly_per_level_ = Int(root, "friendly_per_level", top, 100);
+  table.friendly_level_max_ = Int(root, "friendly_level_max", top, 10);
+  if (table.free_slots_ < 0 || table.welcome_tickets_ < 0) {
+    Fail(top, "\"free_slots\" and \"welcome_tickets\" cannot be negative");
+  }
+  if (table.friendly_per_level_ < 1 || table.friendly_level_max_ < 1) {
+    Fail(top, "\"friendly_per_level\" and \"friendly_level_max\" must be at least 1");
+  }
+
+  const json& product = Field(root, "slot_product", top);
+  if (!product.is_null()) {
+    std::string where = top + ": slot_product";
+    table.slot_product_.id = Text(product, "id", where, table.slot_product_.id);
+    table.slot_product_.title = Text(product, "title", where, table.slot_product_.title);
+    table.slot_product_.description = Text(product, "description", where);
+    table.slot_product_.thumbnail = Text(product, "thumbnail", where);
+    table.slot_product_.currency_price = Int(product, "currency_price", where);
+    if (table.slot_product_.id.empty() || table.slot_product_.currency_price < 0) {
+      Fail(where, "needs an \"id\" and a price of 0 or more");
+    }
+  }
+
+  std::set<int> character_ids;
+  const json& characters = List(root, "characters", top);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    std::string where = top + ": characters[" + std::to_string(i) + "]";
+    ErrandCharacter c;
+    c.character_id = Int(characters[i], "character_id", where);
+    c.name = Text(characters[i], "name", where);
+    c.icon = Text(characters[i], "icon", where);
+    c.animation = Text(characters[i], "animation", where);
+    c.get_friendly = Int(characters[i], "get_friendly", where);
+    if (c.character_id <= 0 || !character_ids.insert(c.character_id).second) {
+      Fail(where, "\"character_id\" must be a positive number used once");
+    }
+    if (c.name.empty()) Fail(where, "needs a \"name\"");
+    if (c.get_friendly < 0) Fail(where, "\"get_friendly\" cannot be negative");
+    table.characters_.push_back(c);
+  }
+
+  std::set<int> place_ids;
+  const json& places = List(root, "places", top);
+  for (size_t i = 0; i < places.size(); ++i) {
+    std::string where = top + ": places[" + std::to_string(i) + "]";
+    ErrandPlace p;
+    p.id = Int(places[i], "id", where);
+    p.title = Text(places[i], "title", where);
+    p.description = Text(places[i], "description", where);
+    p.thumbnail = Text(places[i], "thumbnail", where);
+    p.background = Text(places[i], "background", where);
+    p.price_currency = Int(places[i], "price_currency", where);
+    p.necessary_sec = Int(places[i], "necessary_sec", where);
+    if (p.id <= 0 || !place_ids.insert(p.id).second) {
+      Fail(where, "\"id\" must be a positive number used once");
+    }
+    if (p.title.empty()) Fail(where, "needs a \"title\"");
+    if (p.price_currency < 0) Fail(where, "\"price_currency\" cannot be negative");
+    if (p.necessary_sec < 1) Fail(where, "\"necessary_sec\" must be at least 1");
+    const json& rewards = List(places[i], "rewards", where);
+    for (size_t r = 0; r < rewards.size(); ++r) {
+      std::string at = where + ".rewards[" + std::to_string(r) + "]";
+      ErrandRewardDraw draw;
+      const json& lottery = Field(rewards[r], "lottery", at);
+      if (!lottery.is_null()) {
+        if (!lottery.is_number()) Fail(at, "\"lottery\" must be a number");
+        draw.lottery = lottery.get<double>();
+      }
+      if (!(draw.lottery >= 0 && draw.lottery <= 1)) Fail(at, "\"lottery\" must be from 0 to 1");
+      const json& detail = List(rewards[r], "detail", at);
+      for (size_t d = 0; d < detail.size(); ++d) {
+        std::string line_at = at + ".detail[" + std::to_string(d) + "]";
+        ErrandRewardLine line;
+        line.type = Text(detail[d], "type", line_at);
+        line.name = Text(detail[d], "name", line_at);
+        line.thumbnail = Text(detail[d], "thumbnail", line_at);
+        line.quantity = Int(detail[d], "quantity", line_at);
+        if (!kRewardTypes.count(line.type)) {
+          Fail(line_at, "\"type\" must be free_currency, gold, fragment, add_ticket or errand_ticket");
+        }
+        if (line.quantity < 1) Fail(line_at, "\"quantity\" must be at least 1");
+        if (line.name.empty()) Fail(line_at, "needs a \"name\"");
+        draw.detail.push_back(line);
+      }
+      p.rewards.push_back(draw);
+    }
+    table.places_.push_back(p);
+  }
+  return table;
+}
+
+const ErrandPlace* ErrandTable::FindPlace(int id) const {
+  for (const ErrandPlace& place : places_) {
+    if (place.id == id) return &place;
+  }
+  return nullptr;
+}
+
+}  // namespace hlserver

@@ -130,6 +130,30 @@ void BM_InterpreterSkipPageByPage(benchmark::State& state) {
 }
 BENCHMARK(BM_InterpreterSkipPageByPage)->Unit(benchmark::kMillisecond);
 
+// Blocks and branches that never end: 20,000 "@select" lines without an "@selectend", or 50,000
+// "*,cm," lines without a "%cm,0", read in one go. Each is answered from the block ends found once
+// when the script was read, so this grows with the script's length, not its square.
+void BM_UnendedBlocks(benchmark::State& state) {
+  const bool branches = state.range(0) != 0;
+  std::string text;
+  const int n = branches ? 50000 : 20000;
+  for (int i = 0; i < n; ++i) text += branches ? "*,cm,\n" : "@select,q" + std::to_string(i) + "\n";
+  for (auto _ : state) {
+    NullScreen screen;
+    SaveData save;
+    std::vector<ScenarioFlagData> flags;
+    std::vector<ScenarioChoicesData> choices;
+    ScenarioInterpreter in(
+        ScenarioContext{.screen = &screen, .saveData = &save, .flagDatas = &flags, .choicesDatas = &choices});
+    std::string copy = text;
+    in.ReadScriptFile(copy);
+    in.ReadAction();
+    benchmark::DoNotOptimize(in.isFinish);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_UnendedBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -7,13 +7,14 @@ packages=(
   g++ cmake ninja-build pkg-config make git
   clang libclang-rt-14-dev
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
-  fonts-noto-cjk
+  fonts-noto-cjk fonts-noto-color-emoji
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl
   nlohmann-json3-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libicu-dev liblitehtml-dev libgumbo-dev
   python3 python3-pil sox vorbis-tools espeak-ng xvfb xauth xdg-utils
   libsystemd-dev dbus-daemon
+  libx11-dev x11-utils
 )
 
 missing=()

@@ -19,19 +19,33 @@ class Clock {
   int64_t Offset() const { return offset_.load(); }
   bool Stopped() const { return frozen_.load() != 0; }
 
-  // Runs again, `offset` seconds from the wall clock.
-  void SetOffset(int64_t offset) {
+  // The farthest the clock may be moved from the epoch or from the wall clock, in seconds
+  // (some 34,000 years): far enough for any test, and sums of such times never overflow.
+  static constexpr int64_t kLimit = int64_t{1} << 40;
+  static constexpr bool InRange(int64_t seconds) { return seconds >= -kLimit && seconds <= kLimit; }
+
+  // Runs again, `offset` seconds from the wall clock; false (and nothing changes) when out of range.
+  bool SetOffset(int64_t offset) {
+    if (!InRange(offset)) return false;
     offset_.store(offset);
     frozen_.store(0);
+    return true;
   }
-  // Stops at `now` until SetOffset.
-  void Stop(int64_t now) { frozen_.store(now != 0 ? now : 1); }
-  void Advance(int64_t seconds) {
-    if (frozen_.load() != 0) {
-      frozen_.fetch_add(seconds);
-    } else {
-      offset_.fetch_add(seconds);
-    }
+  // Stops at `now` until SetOffset; false when out of range.
+  bool Stop(int64_t now) {
+    if (!InRange(now)) return false;
+    frozen_.store(now != 0 ? now : 1);
+    return true;
+  }
+  // Moves the clock on (or back); false when the move or the time it leads to is out of range.
+  bool Advance(int64_t seconds) {
+    if (!InRange(seconds)) return false;
+    std::atomic<int64_t>& moved = frozen_.load() != 0 ? frozen_ : offset_;
+    int64_t old = moved.load();
+    do {
+      if (!InRange(old + seconds)) return false;
+    } while (!moved.compare_exchange_weak(old, old + seconds));
+    return true;
   }
 
  private:

@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "LogText.h"
+
 namespace hlserver {
 
 namespace fs = std::filesystem;
@@ -87,7 +89,7 @@ Json ContentStore::ResourceList(const std::string& base_url) const {
       std::string type = file.parent_path().filename().string();
       if (!IsSafeSegment(name)) {
         std::fprintf(stderr, "heartline-server: not listing %s (unsafe name)\n",
-                     file.string().c_str());
+                     LogText(file.string()).c_str());
         continue;
       }
       if (entries.count(name)) continue;

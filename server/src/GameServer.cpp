@@ -17,7 +17,10 @@
 #include <thread>
 
 #include "ApiError.h"
+#include "ErrandService.h"
+#include "LogText.h"
 #include "Records.h"
+#include "TextRules.h"
 
 namespace hlserver {
 
@@ -39,28 +42,20 @@ Json Envelope(const Json& data) { return Json{{"msg", ""}, {"act", 0}, {"data", 
 // nothing to misread.
 Json ErrorEnvelope(const std::string& msg, int act) { return Json{{"msg", msg}, {"act", act}}; }
 
-// Counts the characters of well-formed UTF-8 text without control characters; -1 otherwise.
+// Counts the characters of a name: well-formed UTF-8 without control characters or direction
+// controls; -1 otherwise, and -2 when none of its characters draws anything.
 long CountCharacters(const std::string& text) {
   long count = 0;
+  bool visible = false;
   for (size_t i = 0; i < text.size();) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    size_t length = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
-    if (length == 0 || i + length > text.size()) return -1;
-    uint32_t code = length == 1 ? c : c & (0x7f >> length);
-    for (size_t k = 1; k < length; ++k) {
-      unsigned char next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xc0) != 0x80) return -1;
-      code = (code << 6) | (next & 0x3f);
-    }
-    static const uint32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (code < kMinimum[length] || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) {
-      return -1;
-    }
-    if (code < 0x20 || code == 0x7f) return -1;
+    uint32_t code = 0;
+    size_t length = DecodeUtf8(text, i, code);
+    if (length == 0 || IsControl(code) || IsDirectionControl(code)) return -1;
+    visible = visible || !IsInvisible(code);
     i += length;
     ++count;
   }
-  return count;
+  return visible || count == 0 ? count : -2;
 }
 
 std::string Trim(const std::string& text) {
@@ -73,7 +68,7 @@ std::string Trim(const std::string& text) {
 std::string RequireName(const std::string& raw) {
   std::string name = Trim(raw);
   long count = CountCharacters(name);
-  if (name.empty()) throw ApiError("Please enter a name.");
+  if (name.empty() || count == -2) throw ApiError("Please enter a name.");
   if (count < 0) throw ApiError("This name cannot be used.");
   if (static_cast<size_t>(count) > kNameMaxCharacters) {
     throw ApiError("Names can have at most " + std::to_string(kNameMaxCharacters) + " characters.");
@@ -194,7 +189,7 @@ GameServer::GameServer(Options options)
   // One request per connection: a client that reuses a connection may silently resend a
   // request that was dropped, which would hide a "drop" fault.
   http_.set_keep_alive_max_count(1);
-  http_.set_payload_max_length(1 << 20);
+  http_.set_payload_max_length(kBodyMax);
   // The library's default also sets SO_REUSEPORT, which would let a second server take the
   // same port and half of its connections; a busy port must be an error instead.
   http_.set_socket_options([](socket_t sock) {
@@ -203,8 +198,8 @@ GameServer::GameServer(Options options)
   });
   if (options_.log) {
     http_.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-      std::fprintf(stderr, "%s %s -> %d (%zu bytes)\n", request.method.c_str(),
-                   request.path.c_str(), response.status, response.body.size());
+      std::fprintf(stderr, "%s %s -> %d (%zu bytes)\n", LogText(request.method).c_str(),
+                   LogText(request.path).c_str(), response.status, response.body.size());
     });
   }
   http_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
@@ -212,13 +207,13 @@ GameServer::GameServer(Options options)
       response.set_content(std::to_string(response.status) + "\n", "text/plain");
     }
   });
-  if (options_.faults) {
-    http_.set_pre_routing_handler([this](const httplib::Request& request,
-                                         httplib::Response& response) {
-      return ApplyFault(request, response) ? httplib::Server::HandlerResponse::Handled
-                                           : httplib::Server::HandlerResponse::Unhandled;
-    });
-  }
+  // Runs before the body is read: a body too long is refused without reading it.
+  http_.set_pre_routing_handler([this](const httplib::Request& request,
+                                       httplib::Response& response) {
+    bool handled = RefuseBody(request, response) || (options_.faults && ApplyFault(request, response));
+    return handled ? httplib::Server::HandlerResponse::Handled
+                   : httplib::Server::HandlerResponse::Unhandled;
+  });
   AddRoutes();
 }
 
@@ -267,14 +262,89 @@ void GameServer::Api(const std::string& path, Access access, Handler handler) {
     } catch (const ApiError& error) {
       body = ErrorEnvelope(error.what(), error.act());
     } catch (const std::exception& error) {
-      std::fprintf(stderr, "heartline-server: %s failed: %s\n", request.path.c_str(), error.what());
+      std::fprintf(stderr, "heartline-server: %s failed: %s\n", LogText(request.path).c_str(),
+                   LogText(error.what()).c_str());
       response.status = 500;
       body = ErrorEnvelope("The server failed. Please try again.", kActError);
     }
     response.set_content(Dump(body), kJsonType);
   };
   http_.Get("/" + path, serve);
-  http_.Post("/" + path, serve);
+  Post("/" + path, serve);
+}
+
+void GameServer::Post(const std::string& pattern, RawHandler handler) {
+  http_.Post(pattern, Bounded("POST", pattern, std::move(handler)));
+}
+
+void GameServer::Delete(const std::string& pattern, RawHandler handler) {
+  http_.Delete(pattern, Bounded("DELETE", pattern, std::move(handler)));
+}
+
+namespace {
+
+void RefuseTooLarge(httplib::Response& response) {
+  response.status = 413;
+  response.set_content(Dump(ErrorEnvelope("The request is too large for the server.", kActError)),
+                       kJsonType);
+}
+
+}  // namespace
+
+httplib::Server::HandlerWithContentReader GameServer::Bounded(const std::string& method,
+                                                              const std::string& pattern,
+                                                              RawHandler handler) {
+  bounded_routes_[method].emplace_back(pattern);
+  return [handler = std::move(handler)](const httplib::Request& request,
+                                        httplib::Response& response,
+                                        const httplib::ContentReader& reader) {
+    httplib::Request read = request;
+    bool too_large = false;
+    bool complete = reader([&](const char* data, size_t size) {
+      if (size > kBodyMax - read.body.size()) {
+        too_large = true;
+        return false;  // stops reading: the rest of the body is never taken in
+      }
+      read.body.append(data, size);
+      return true;
+    });
+    if (too_large || response.status == 413) return RefuseTooLarge(response);
+    if (!complete) {
+      response.status = 400;
+      return;
+    }
+    if (read.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) == 0) {
+      httplib::detail::parse_query_text(read.body, read.params);
+    }
+    handler(read, response);
+  };
+}
+
+bool GameServer::RefuseBody(const httplib::Request& request, httplib::Response& response) const {
+  const std::string& method = request.method;
+  bool has_body = method == "POST" || method == "PUT" || method == "PATCH" || method == "DELETE" ||
+                  method == "PRI";
+  if (!has_body) return false;  // the web library reads no body for the other methods
+  if (request.is_multipart_form_data()) {
+    response.status = 415;
+    return true;
+  }
+  bool chunked = request.has_header("Transfer-Encoding");
+  if (!chunked && request.has_header("Content-Length")) {
+    if (request.get_header_value<uint64_t>("Content-Length") <= kBodyMax) return false;
+    RefuseTooLarge(response);
+    return true;
+  }
+  // A chunked body, or one that runs until the connection closes, is only taken by a route
+  // that reads it within the limit; anywhere else the web library would read it whole.
+  auto routes = bounded_routes_.find(method);
+  if (routes != bounded_routes_.end()) {
+    for (const std::regex& route : routes->second) {
+      if (std::regex_match(request.path, route)) return false;
+    }
+  }
+  response.status = 411;
+  return true;
 }
 
 bool GameServer::ApplyFault(const httplib::Request& request, httplib::Response& response) {
@@ -429,7 +499,10 @@ void GameServer::AddStoryRoutes() {
       return albums_.Buy(call.player, call.Text("product_id"));
     }
     if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
-    if (call.Text("product_id") != kTicketProductId) return BuyErrandSlot(call);
+    if (call.Text("product_id") != kTicketProductId) {
+      if (errands_->IsSlotProduct(call.Text("product_id"))) return BuyErrandSlot(call);
+      return BuyContent(call);
+    }
     int amount = 1;
     if (auto text = call.Field("amount")) {
       try {
@@ -453,24 +526,7 @@ void GameServer::AddStoryRoutes() {
 }
 
 void GameServer::AddOtherRoutes() {
-  // The rest of the catalogue answers valid records with nothing in them yet, and refuses
-  // actions on things that do not exist, so every screen has a partner to talk to.
-  auto refuse = [](const char* message) {
-    return [message](Call&) -> Json { throw ApiError(message); };
-  };
-
-  Api("api/shop/list.json", Access::kPlayer, [](Call& call) {
-    Json shops = Json::array(
-        {Json{{"id", "item"}, {"title", "Items"}, {"is_currency", false},
-              {"products", Json::array({ProductJson(TicketProduct(call.player))})}},
-         Json{{"id", "currency"}, {"title", "Rubies"}, {"is_currency", true},
-              {"products", Json::array()}}});
-    return Json{{"shops", shops}, {"is_purchase", false}};
-  });
-  Api("api/payment/buy.json", Access::kPlayer, refuse("This item is not on sale."));
-  Api("api/payment/callback.json", Access::kPlayer, refuse("Unknown purchase."));
-  Api("api/payment/restore.json", Access::kPlayer,
-      [](Call& call) { return PlayerJson(call.player); });
+  // Every feature's routes are in its own file now (LessonRoutes.cpp and the like).
 }
 
 void GameServer::AddContentRoutes() {
@@ -515,13 +571,13 @@ void GameServer::AddControlRoutes() {
     response.status = status;
     response.set_content(Dump(body), kJsonType);
   };
-  http_.Post("/_faults", [this, json_reply](const httplib::Request& request,
+  Post("/_faults", [this, json_reply](const httplib::Request& request,
                                             httplib::Response& response) {
     std::string error;
     if (!faults_.Add(request.body, error)) return json_reply(response, Json{{"error", error}}, 400);
     json_reply(response, faults_.Describe());
   });
-  http_.Delete("/_faults", [this, json_reply](const httplib::Request&, httplib::Response& response) {
+  Delete("/_faults", [this, json_reply](const httplib::Request&, httplib::Response& response) {
     faults_.Clear();
     json_reply(response, faults_.Describe());
   });
@@ -536,23 +592,43 @@ void GameServer::AddControlRoutes() {
   http_.Get("/_clock", [clock_reply](const httplib::Request&, httplib::Response& response) {
     clock_reply(response);
   });
-  http_.Post("/_clock", [this, clock_reply, json_reply](const httplib::Request& request,
+  Post("/_clock", [this, clock_reply, json_reply](const httplib::Request& request,
                                                        httplib::Response& response) {
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object()) return json_reply(response, Json{{"error", "a JSON object"}}, 400);
-    if (auto it = body.find("offset"); it != body.end() && it->is_number_integer()) {
-      clock_.SetOffset(it->get<int64_t>());
+    // Each field a whole number of seconds within the clock's range, checked before any applies.
+    std::optional<int64_t> values[3];
+    const char* keys[3] = {"offset", "set", "advance"};
+    for (int i = 0; i < 3; ++i) {
+      auto it = body.find(keys[i]);
+      if (it == body.end()) continue;
+      bool whole = it->is_number_integer() &&
+                   (!it->is_number_unsigned() || it->get<uint64_t>() <= uint64_t{Clock::kLimit});
+      if (!whole || !Clock::InRange(it->get<int64_t>())) {
+        return json_reply(response,
+                          Json{{"error", std::string(keys[i]) + " must be a whole number of seconds "
+                                         "from -" + std::to_string(Clock::kLimit) + " to " +
+                                         std::to_string(Clock::kLimit)}},
+                          400);
+      }
+      values[i] = it->get<int64_t>();
     }
-    if (auto it = body.find("set"); it != body.end() && it->is_number_integer()) {
-      clock_.Stop(it->get<int64_t>());
+    // They apply in this order: offset, set, advance; the move is checked against what it moves.
+    if (values[2]) {
+      bool stopped = values[1] || (!values[0] && clock_.Stopped());
+      int64_t moved = values[1] ? *values[1] : stopped ? clock_.Now() : values[0] ? *values[0] : clock_.Offset();
+      if (!Clock::InRange(moved + *values[2])) {
+        return json_reply(response, Json{{"error", "the clock would leave its range"}}, 400);
+      }
     }
-    if (auto it = body.find("advance"); it != body.end() && it->is_number_integer()) {
-      clock_.Advance(it->get<int64_t>());
+    if ((values[0] && !clock_.SetOffset(*values[0])) || (values[1] && !clock_.Stop(*values[1])) ||
+        (values[2] && !clock_.Advance(*values[2]))) {
+      return json_reply(response, Json{{"error", "the clock would leave its range"}}, 400);
     }
     clock_reply(response);
   });
 
-  http_.Post("/_pages", [this, json_reply](const httplib::Request& request,
+  Post("/_pages", [this, json_reply](const httplib::Request& request,
                                            httplib::Response& response) {
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("name") || !body["name"].is_string() ||
@@ -565,7 +641,7 @@ void GameServer::AddControlRoutes() {
 
   // Sets a player's numbers (and story position) directly, for tests that need a state the
   // game would take hours to reach.
-  http_.Post("/_player", [this, json_reply](const httplib::Request& request,
+  Post("/_player", [this, json_reply](const httplib::Request& request,
                                             httplib::Response& response) {
     Json body = Json::parse(request.body, nullptr, false);
     if (!body.is_object() || !body.contains("player_id") || !body["player_id"].is_string()) {

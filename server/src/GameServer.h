@@ -4,10 +4,13 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "AchievementService.h"
 #include "AlbumService.h"
@@ -29,6 +32,7 @@
 namespace hlserver {
 
 class ErrandService;
+class ShopService;
 
 // One API request as a handler sees it.
 struct Call {
@@ -43,6 +47,9 @@ struct Call {
   std::string Text(const char* key) const { return Field(key).value_or(""); }
 };
 
+// The longest request body read: the longest end report the story rules admit, as a form.
+inline constexpr size_t kBodyMax = EndReportLimits::kMaxFormBytes;
+
 // The development game and content server: the API catalogue with its envelope, the content
 // files, the web pages and, with --faults, the test controls.
 class GameServer {
@@ -56,6 +63,18 @@ class GameServer {
  private:
   enum class Access { kOpen, kPlayer };
   using Handler = std::function<Json(Call&)>;
+  using RawHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
+
+  // Routes with a request body: the body, chunked or not, is read up to kBodyMax and a longer
+  // one is refused; a URL-encoded body's fields join the request's params. Every POST and DELETE
+  // route goes through these (or Api): one added with http_.Post directly gets 411 for a chunked
+  // body, since the web library would read that whole.
+  void Post(const std::string& pattern, RawHandler handler);
+  void Delete(const std::string& pattern, RawHandler handler);
+  httplib::Server::HandlerWithContentReader Bounded(const std::string& method,
+                                                    const std::string& pattern, RawHandler handler);
+  // Refuses, before a byte of it is read, a body this server would not read within its limit.
+  bool RefuseBody(const httplib::Request& request, httplib::Response& response) const;
 
   void AddRoutes();
   void AddPlayerRoutes();
@@ -70,6 +89,8 @@ class GameServer {
   // The errand slots of the home record and the errand answers.
   Json ErrandSlots(Call& call);
   void AddShopRoutes();
+  // "api/shop/buy.json" for the shop's own items (everything but tickets).
+  Json BuyContent(Call& call);
   void AddExchangeRoutes();
   void AddAlbumRoutes();
   void AddAchievementRoutes();
@@ -97,8 +118,10 @@ class GameServer {
   AchievementService achievements_;
   WebPages pages_;
   std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
+  std::shared_ptr<ShopService> shop_;  // made by AddShopRoutes
   FaultControl faults_;
   httplib::Server http_;
+  std::map<std::string, std::vector<std::regex>> bounded_routes_;  // by method
   std::mutex mutex_;  // requests touch the database one at a time
   std::atomic<bool> stopping_{false};
   int port_ = 0;

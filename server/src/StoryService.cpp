@@ -7,16 +7,18 @@
 #include <sstream>
 
 #include "ApiError.h"
+#include "LogText.h"
 #include "Records.h"
 
 namespace hlserver {
 
 namespace {
 
-constexpr size_t kMaxFlags = 500;
-constexpr size_t kMaxFlagKey = 100;
-constexpr size_t kMaxFlagValue = 1000;
-constexpr size_t kMaxChoices = 500;
+constexpr size_t kMaxFlags = EndReportLimits::kFlags;
+constexpr size_t kMaxFlagKey = EndReportLimits::kFlagKey;
+constexpr size_t kMaxFlagValue = EndReportLimits::kFlagValue;
+constexpr size_t kMaxChoices = EndReportLimits::kChoices;
+constexpr size_t kMaxChoiceCode = EndReportLimits::kChoiceCode;
 constexpr int64_t kDaySeconds = 24 * 60 * 60;
 
 bool ParseWhole(const std::string& text, int& out) {
@@ -102,7 +104,7 @@ Json ParseChoices(const std::string& text) {
     auto code = item.find("code");
     auto num = item.find("num");
     if (code == item.end() || !code->is_string() || num == item.end() ||
-        !num->is_number_integer() || code->get<std::string>().size() > kMaxFlagKey) {
+        !num->is_number_integer() || code->get<std::string>().size() > kMaxChoiceCode) {
       throw ApiError("The story report is not valid.");
     }
     list.push_back(Json{{"code", code->get<std::string>()}, {"num", num->get<int>()}});
@@ -163,33 +165,34 @@ Json ChoiceBlocks(const std::string& script) {
       text.push_back(script[i]);
     }
   }
+  // The client scans a block whose choices are all hidden on into the following lines and offers
+  // the next visible ones under the first block's code, numbered on. So each block lists, after its
+  // own choices, every later choice of its vocabulary, numbered as that scan numbers them: the
+  // hidden choices set for a code and the picks reported under it then mean the same choice here.
   Json blocks = Json::array();
-  Json* open = nullptr;
+  std::vector<size_t> mainBlocks, otherBlocks;
+  auto add = [&blocks](size_t block, const std::string& message, const std::string& label) {
+    Json& choices = blocks[block]["choices"];
+    const int num = static_cast<int>(choices.size()) + 1;
+    choices.push_back(Json{{"num", num}, {"message", message},
+                           {"label", label.empty() ? "%cm," + std::to_string(num) : label},
+                           {"is_hidden", false}});
+  };
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
     if (line.empty() || line[0] == ':') continue;
     std::vector<std::string> fields = Split(line, ',');
     if (fields[0] == "%select") {
-      Json choices = Json::array();
-      for (size_t f = 2; f < fields.size(); ++f) {
-        int num = static_cast<int>(choices.size()) + 1;
-        choices.push_back(Json{{"num", num}, {"message", fields[f]},
-                               {"label", "%cm," + std::to_string(num)}, {"is_hidden", false}});
-      }
-      blocks.push_back(Json{{"code", fields.size() > 1 ? fields[1] : ""}, {"choices", choices}});
-      open = nullptr;
+      blocks.push_back(Json{{"code", fields.size() > 1 ? fields[1] : ""}, {"choices", Json::array()}});
+      otherBlocks.push_back(blocks.size() - 1);
+      for (size_t f = 2; f < fields.size(); ++f)
+        for (size_t block : otherBlocks) add(block, fields[f], "");
     } else if (fields[0] == "@select") {
-      blocks.push_back(Json{{"code", fields.size() > 1 ? fields[1] : ""},
-                            {"choices", Json::array()}});
-      open = &blocks.back();
-    } else if (fields[0] == "@selectadd" && open != nullptr && fields.size() >= 3) {
-      Json& choices = (*open)["choices"];
-      int num = static_cast<int>(choices.size()) + 1;
-      choices.push_back(Json{{"num", num}, {"message", fields[1]}, {"label", fields[2]},
-                             {"is_hidden", false}});
-    } else if (fields[0] == "@selectend") {
-      open = nullptr;
+      blocks.push_back(Json{{"code", fields.size() > 1 ? fields[1] : ""}, {"choices", Json::array()}});
+      mainBlocks.push_back(blocks.size() - 1);
+    } else if (fields[0] == "@selectadd" && fields.size() >= 3) {
+      for (size_t block : mainBlocks) add(block, fields[1], fields[2]);
     }
   }
   return blocks;
@@ -436,7 +439,7 @@ int StoryService::ChooseNext(const Paragraph& paragraph, const Json& flags, cons
     // A writer's slip worth seeing; the other rules still choose a story.
     if (!known) {
       std::fprintf(stderr, "heartline-server: paragraph %d has no rule for goto \"%s\"\n",
-                   paragraph.paragraph_id, goto_label.c_str());
+                   paragraph.paragraph_id, LogText(goto_label).c_str());
     }
   }
   for (const NextRule& rule : paragraph.next) {
@@ -468,7 +471,7 @@ Json StoryService::End(Player& player, const EndReport& report, int64_t now) {
   Json flags = report.flags ? ParseFlags(*report.flags) : StoredList(player.flags, "flags");
   Json reported = report.choice ? ParseChoices(*report.choice) : Json::array();
   std::string goto_label = report.goto_label.value_or("");
-  if (goto_label.size() > 200) throw ApiError("The story report is not valid.");
+  if (goto_label.size() > EndReportLimits::kGotoLabel) throw ApiError("The story report is not valid.");
 
   Json history = StoredList(player.choices, "choice");
   for (const Json& pick : reported) {

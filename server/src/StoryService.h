@@ -19,6 +19,24 @@ struct EndReport {
   std::optional<std::string> goto_label;
 };
 
+// What one end report may hold; longer lists or texts are refused.
+struct EndReportLimits {
+  static constexpr size_t kFlags = 500;
+  static constexpr size_t kFlagKey = 100;     // bytes
+  static constexpr size_t kFlagValue = 1000;  // bytes
+  static constexpr size_t kChoices = 500;
+  static constexpr size_t kChoiceCode = 100;  // bytes
+  static constexpr size_t kGotoLabel = 200;   // bytes
+
+  // The longest form body such a report can make: a text byte grows to at most 8 bytes (a
+  // control character written as \u00XX in JSON, its backslash then %-escaped in the form), and
+  // every character of the JSON around the texts to at most 3.
+  static constexpr size_t kMaxFormBytes =
+      kFlags * (8 * (kFlagKey + kFlagValue) + 3 * sizeof(R"({"key":"","value":""},)")) +
+      kChoices * (8 * kChoiceCode + 3 * sizeof(R"({"code":"","num":-2147483648},)")) +
+      8 * kGotoLabel + 3 * sizeof(R"(flags={"flags":[]}&choice={"choice":[]}&goto=)");
+};
+
 // Story rules over the story table: what a player may read, what reading costs, and which story
 // follows. Every call runs inside the request's transaction.
 class StoryService {

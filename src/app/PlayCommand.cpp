@@ -12,6 +12,7 @@
 #include "app/Commands.h"
 #include "app/GameSetup.h"
 #include "app/PlaySkipAhead.h"
+#include "app/PlayWriterModes.h"
 #include "core/AppManager.h"
 #include "core/JsonFields.h"
 #include "engine/Engine.h"
@@ -54,6 +55,17 @@ const char* kPlayUsage =
     "                      save a picture of each page, once it is fully shown, as DIR/page-0001.png ...\n"
     "  --times             add the game time in seconds to every trace line as \"t\"\n"
     "\n"
+    "For writers:\n"
+    "  --watch             play, then play again each time the script is saved; each reading is\n"
+    "                      framed by {\"event\":\"watch\",\"run\":N} and {\"event\":\"watch_done\",...}\n"
+    "  --coverage FILE|FOLDER...\n"
+    "                      read each script under every combination of picks (or each --pick list\n"
+    "                      given; --max-runs N, default 500) and print FILE:LINE: note: never run\n"
+    "                      for every line no reading reached, and a summary line per file;\n"
+    "                      with --chain the scripts are read as one story in the order given, each\n"
+    "                      starting with the flags of every way the one before can end\n"
+    "                      (exit code 1 when lines never ran)\n"
+    "\n"
     "exit codes: 0 the scenario reached its end report, 2 bad arguments or files, 3 out of time\n";
 
 int Fail(const std::string& message) {
@@ -71,11 +83,6 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
   if (in.bad()) return false;
   out = ss.str();
   return true;
-}
-
-// Scripts written in a desktop editor may start with a byte-order mark; it is not part of the script.
-void StripBom(std::string& text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
 }
 
 bool ParsePicks(const std::string& list, std::vector<int>& out) {
@@ -207,7 +214,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
 int LoadInputs(const PlayOptions& o) {
   std::string script;
   if (!ReadWholeFile(o.script, script)) return Fail("cannot read the script " + o.script);
-  StripBom(script);
+  // A leading byte-order mark is dropped by the script reader, as in the game.
   ScenarioViewController::scriptText = std::move(script);
   ScenarioViewController::flagDatas.clear();
   ScenarioViewController::choicesDatas.clear();
@@ -238,6 +245,8 @@ int LoadInputs(const PlayOptions& o) {
 }  // namespace
 
 int RunPlayCommand(int argc, char** argv) {
+  if (IsCoverageRun(argc, argv)) return RunPlayCoverage(argc, argv);
+  if (IsWatchRun(argc, argv)) return RunPlayWatch(argc, argv);
   PlayOptions o;
   if (int code = ParseArguments(argc, argv, o); code >= 0) return code;
   if (int code = LoadInputs(o); code >= 0) return code;
@@ -355,6 +364,8 @@ int RunPlayCommand(int argc, char** argv) {
           pressedIndex = std::min(pick, static_cast<int>(buttons.size())) - 1;
           pressedBlock = screen->ChoiceBlocksShown();
         }
+        // A choice far down a long list is scrolled into view first, as a player would.
+        screen->ScrollChoiceIntoView(pressedIndex);
         TapNode(buttons[pressedIndex]->node());
       } else {
         if (!modeReads && reader->isWaitClick && screen->tapTarget) TapNode(screen->tapTarget);

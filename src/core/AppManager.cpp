@@ -134,7 +134,7 @@ bool AppManager::DataSave() {
 void AppManager::NoteSaveFailure(int error) {
   // The player hears of it once per run of failures, with the cause; every later save tries again,
   // and the file already on disk is never touched by a failed write.
-  if (saveFailureTold_) return;
+  if (saveFailureTold_ || quietSaveFailures_ > 0) return;
   saveFailureTold_ = true;
   std::string cause = std::strerror(error != 0 ? error : EIO);
   for (auto& listener : SaveFailedListeners()) listener(cause);

@@ -188,6 +188,14 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   // Raised with the cause (the system's words) when a save fails after saves worked, so the player
   // can be told; the screens' layer subscribes.
   static std::vector<std::function<void(const std::string& cause)>>& SaveFailedListeners();
+  // While one lives, a failed save raises no notice: its caller tells the player itself.
+  struct QuietSaveFailures {
+    QuietSaveFailures() { ++quietSaveFailures_; }
+    ~QuietSaveFailures() { --quietSaveFailures_; }
+    QuietSaveFailures(const QuietSaveFailures&) = delete;
+    QuietSaveFailures& operator=(const QuietSaveFailures&) = delete;
+  };
+  inline static int quietSaveFailures_ = 0;
   static std::vector<std::function<void(bool focused)>>& FocusListeners();
 
   const char* TypeName() const override { return "AppManager"; }

@@ -181,6 +181,9 @@ void Fields(S& r, F&& f) {
   f("lessonGabageUpdateSec", r.lessonGabageUpdateSec);
   f("activeGabages", r.activeGabages);
   f("is_account_kept", r.is_account_kept);
+  f("text_speed", r.text_speed);
+  f("auto_wait_sec", r.auto_wait_sec);
+  f("is_auto_wait_voice", r.is_auto_wait_voice);
 }
 
 }  // namespace

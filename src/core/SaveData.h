@@ -152,6 +152,11 @@ struct SaveData {
   // The account has a way back: a transfer code was made or a backup taken since it came to this
   // device. Replacing an account without one loses it for good, so the player is warned first.
   bool is_account_kept = false;
+  // Reading options added after the fields above; a record written before them loads the defaults,
+  // which read as before.
+  float text_speed = 0;             // typing pace: 0 the classic pace (a character every 0.02 s) .. 1 instant
+  float auto_wait_sec = 3;          // seconds auto play leaves a fully shown page
+  bool is_auto_wait_voice = false;  // auto play also waits for the page's voice line to end
 
   // The compact JSON of the record, every field in declared order.
   std::string ToJsonText() const;

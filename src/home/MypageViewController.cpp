@@ -9,6 +9,7 @@
 #include "core/AppManager.h"
 #include "core/DateTime.h"
 #include "core/ExtensionDateTime.h"
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/ui/Image.h"
@@ -25,8 +26,10 @@
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
 #include "services/WebViewController.h"
+#include "shop/ShopPopup.h"
 #include "story/EarlyClearBonusManager.h"
 #include "story/FlowchartViewController.h"
+#include "ui/EscapeKey.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -288,6 +291,7 @@ void MypageViewController::UpdatePlayer() {
 // --- the countdown ---
 
 void MypageViewController::Update(float) {
+  if (EventSystem::GetKeyDown(Key::Escape)) EscapeKey::CloseTopmostOrAskToQuit();
   // The cached record may be an old one from an earlier visit: count down only once this screen's
   // own record is there, so a stale time sends no extra request and draws nothing early.
   if (!recordArrived_) return;
@@ -311,15 +315,10 @@ void MypageViewController::Update(float) {
 
 // --- menu ---
 
-void MypageViewController::OnShopButtonClicked() {
-  // The shop opens on its first tab.
-  OpenPopup("Shop");
-}
+void MypageViewController::OnShopButtonClicked() { ShopPopup::Open(0); }
 
-void MypageViewController::OnShopButtonClickedRubies() {
-  // The shop opens on its first tab and switches to the ruby tab itself.
-  OpenPopup("Shop");
-}
+// The ruby counter's "+": the shop switches to its ruby tab once it has its tabs.
+void MypageViewController::OnShopButtonClickedRubies() { ShopPopup::Open(0, true); }
 
 void MypageViewController::OnExchangesButtonClicked() { LoadScene("ExchangesScene"); }
 void MypageViewController::OnAchieveButtonClicked() { LoadScene("AchieveScene"); }

@@ -9,15 +9,49 @@
 #include "engine/Engine.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
+#include "shop/ShopPopup.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
 
 namespace hl {
 
 HL_REGISTER_COMPONENT(StatusPanelManager);
+HL_REGISTER_COMPONENT(StatusPanelStarter);
+
+namespace {
+// Lives across scene changes and shows the panel on the screens that have it; the panel itself is
+// made the first time one of them is shown.
+class StatusPanelFollower : public Behaviour {
+ public:
+  void Update(float) override {
+    Scene* active = SceneManager::GetActiveScene();
+    std::string name = active ? active->name : "";
+    if (name == scene_) return;
+    scene_ = name;
+    if (StatusPanelManager::ShownOn(name)) {
+      if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->Show();
+    } else if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) {
+      panel->Hide();
+    }
+  }
+  const char* TypeName() const override { return "StatusPanelFollower"; }
+
+ private:
+  std::string scene_;
+};
+}  // namespace
+
+void StatusPanelStarter::Start() {
+  for (auto& root : SceneManager::PersistentScene().Roots())
+    if (root->name == "StatusPanelFollower" && !root->IsDestroying()) return;
+  Node* root = SceneManager::PersistentScene().AddRoot(std::make_unique<Node>("StatusPanelFollower"));
+  SceneManager::DontDestroyOnLoad(root);
+  root->AddComponent<StatusPanelFollower>();
+}
 
 namespace {
 template <class T>
@@ -76,11 +110,23 @@ void StatusPanelManager::Configure(const nlohmann::json& j) {
   remainingTime = RefTo<Text>(root, j, "remainingTime");
 }
 
+bool StatusPanelManager::ShownOn(const std::string& sceneName) {
+  // The feature screens; title, download, home (its own counters) and the scenario show none.
+  static const char* const kScenes[] = {"FlowchartScene", "LessonScene", "ExchangesScene", "AlbumScene",
+                                        "AchieveScene"};
+  for (const char* s : kScenes)
+    if (sceneName == s) return true;
+  return false;
+}
+
 void StatusPanelManager::Awake() {
-  CheckInstance();
+  shown_ = node()->Find("gameArea");
   RegisterHandler("OnShopButtonClicked", [this] { OnShopButtonClicked(); });
   RegisterHandler("OnStartStatusLongPress", [this] { OnStartStatusLongPress(); });
   RegisterHandler("OnFinishStatusLongPress", [this] { OnFinishStatusLongPress(); });
+  // After the handlers: a second panel (a layout made while one is shown) still answers its own
+  // controls until it is gone.
+  CheckInstance();
 }
 
 void StatusPanelManager::Start() {
@@ -132,9 +178,16 @@ void StatusPanelManager::UpdatePlayer() {
     currencyLbl->text = std::to_string(static_cast<int64_t>(p.paid_currency) + static_cast<int64_t>(p.free_currency));
 }
 
-void StatusPanelManager::Show() { node()->SetActive(true); }
-void StatusPanelManager::Hide() { node()->SetActive(false); }
-bool StatusPanelManager::IsShown() const { return node()->ActiveSelf(); }
+void StatusPanelManager::Show() {
+  // Shown again after a while: drawn from the player as it is now.
+  if (started_ && !IsShown()) UpdatePlayer();
+  (shown_ ? shown_ : node())->SetActive(true);
+}
+void StatusPanelManager::Hide() {
+  (shown_ ? shown_ : node())->SetActive(false);
+  OnFinishStatusLongPress();
+}
+bool StatusPanelManager::IsShown() const { return node()->ActiveSelf() && (!shown_ || shown_->ActiveSelf()); }
 
 void StatusPanelManager::ShowShopFrame(int frame) {
   shopFrame_ = frame;
@@ -149,6 +202,10 @@ Routine StatusPanelManager::ShopAnimation() {
   co_await WaitSeconds(kShopRestSeconds);
   float timer = 0;
   while (shopButton) {
+    if (!IsShown()) {  // hidden: nothing to animate
+      co_await NextFrame();
+      continue;
+    }
     timer += Engine::Get().DeltaTime();
     if (timer >= kShopFrameSeconds) {
       timer = 0;
@@ -163,8 +220,7 @@ Routine StatusPanelManager::ShopAnimation() {
 // --- controls ---
 
 void StatusPanelManager::OnShopButtonClicked() {
-  // The shop's first tab is its default.
-  if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup("Shop");
+  ShopPopup::Open(0);
 }
 
 void StatusPanelManager::OnStartStatusLongPress() { isUpdateRemainingTime = true; }

@@ -20,6 +20,14 @@ class Node;
 class Text;
 struct PlayerData;
 
+// Placed in the first scene: from then on the panel is shown on the screens of ShownOn (drawn from
+// the cached player each time) and hidden on the others.
+class StatusPanelStarter : public Behaviour {
+ public:
+  void Start() override;
+  const char* TypeName() const override { return "StatusPanelStarter"; }
+};
+
 class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanelManager> {
  public:
   static constexpr int kShopFrames = 11;
@@ -47,6 +55,9 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
   // is no time or it has passed.
   static std::string RemainingText(int64_t recoverTime, int64_t nowMilliseconds);
 
+  // The screens the panel is shown over; on every other screen it hides itself.
+  static bool ShownOn(const std::string& sceneName);
+
   void UpdatePlayer();
   void Show();
   void Hide();
@@ -68,6 +79,7 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
  private:
   Routine ShopAnimation();
   void ShowShopFrame(int frame);
+  Node* shown_ = nullptr;  // the visible part (the root stays active to follow the screens)
   int shopFrame_ = 0;
   bool started_ = false;
 };

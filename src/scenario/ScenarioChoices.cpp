@@ -33,13 +33,15 @@ void AddChoice(ChoiceBlockScan& scan, ScenarioChoiceData choice) {
 
 ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int line, const std::string& code,
                                 const std::vector<ScenarioChoicesData>& choicesDatas,
-                                const std::vector<ScenarioFlagData>& flags) {
+                                const std::vector<ScenarioFlagData>& flags, int lastEnd) {
   using namespace Const::Novel;
   ChoiceBlockScan scan;
   scan.block.code = code;
   const ScenarioChoicesData* previous = FindBlock(choicesDatas, code);
   bool gate = true;
-  for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
+  int firstEnd = -1;  // the block's own "@selectend"
+  const int stop = std::min(static_cast<int>(scriptData.size()) - 1, lastEnd);
+  for (int i = std::max(line, 0); i <= stop; ++i) {
     const std::string& text = scriptData[i];
     if (!text.starts_with(ActionCommand)) continue;
     ScriptRow row = SplitFields(text);
@@ -62,32 +64,43 @@ ChoiceBlockScan ScanSelectBlock(const std::vector<std::string>& scriptData, int 
     } else if (word == IfElseCommand) {
       gate = false;
     } else if (word == SelectEndCommand) {
-      // The block ends here even when nothing in it is visible: scanning on would pull the choices of
-      // the next block into this one under this block's code.
-      scan.endLine = i;
-      scan.continueLine = i + 1;
-      return scan;
+      if (!scan.visible.empty()) {
+        scan.endLine = i;
+        scan.continueLine = i + 1;
+        return scan;
+      }
+      // Nothing visible yet: the scan goes on into the following lines, so a later block's choices are
+      // offered under this block's code and numbered on from its choices (the server counts the same
+      // way). Should the script end with nothing visible, reading goes on after this block.
+      if (firstEnd < 0) firstEnd = i;
     }
   }
-  scan.continueLine = line + 1;
+  scan.continueLine = firstEnd >= 0 ? firstEnd + 1 : line + 1;
   return scan;
 }
 
 ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData, int line, const std::string& code,
-                                     const std::vector<ScenarioChoicesData>& choicesDatas) {
+                                     const std::vector<ScenarioChoicesData>& choicesDatas, int lastEnd) {
   ChoiceBlockScan scan;
   scan.block.code = code;
   const ScenarioChoicesData* previous = FindBlock(choicesDatas, code);
   const std::string opener = std::string(Const::Novel_Other::ActionCommand) +
                              std::string(Const::Novel_Other::SelectStartCommand);
   bool gate = true;  // never set back: a hidden choice hides every later one
-  for (int i = std::max(line, 0); i < static_cast<int>(scriptData.size()); ++i) {
+  int firstEnd = -1;  // the block's own "%cm,0"
+  const int stop = std::min(static_cast<int>(scriptData.size()) - 1, lastEnd);
+  for (int i = std::max(line, 0); i <= stop; ++i) {
     const std::string& text = scriptData[i];
     if (text == Const::Novel_Other::SelectEndCommand) {
-      scan.endLine = i;
-      // The same place a finished branch goes on at: the line after "%cm,0" is passed over.
-      scan.continueLine = i + 2;
-      return scan;
+      if (!scan.visible.empty()) {
+        scan.endLine = i;
+        // The same place a finished branch goes on at: the line after "%cm,0" is passed over.
+        scan.continueLine = i + 2;
+        return scan;
+      }
+      // As in the main vocabulary, the scan goes on to a later block with visible choices.
+      if (firstEnd < 0) firstEnd = i;
+      continue;
     }
     if (!text.starts_with(opener)) continue;
     ScriptRow row = SplitFields(text);
@@ -102,7 +115,7 @@ ChoiceBlockScan ScanSelectBlockOther(const std::vector<std::string>& scriptData,
       AddChoice(scan, std::move(choice));
     }
   }
-  scan.continueLine = line + 1;
+  scan.continueLine = firstEnd >= 0 ? firstEnd + 2 : line + 1;
   return scan;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
 
 #include "scenario/Const.h"
 #include "scenario/ScenarioChoices.h"
@@ -128,11 +129,36 @@ std::string ScenarioInterpreter::ReplaceName(const std::string& text) const {
 void ScenarioInterpreter::ReadScriptFile(std::string& scriptText) {
   ScriptReadResult read = hl::ReadScriptFile(scriptText);
   scriptData = std::move(read.scriptData);
+  sourceLines_ = std::move(read.sourceLines);
   selectionInScenario = read.selectionInScenario;
   labels_.clear();
   const std::string_view label = Const::Novel::LabelCommand;
   for (int i = 0; i < static_cast<int>(scriptData.size()); ++i)
     if (scriptData[i].starts_with(label)) labels_.try_emplace(scriptData[i].substr(label.size()), i);
+  IndexBlockEnds();
+}
+
+void ScenarioInterpreter::IndexBlockEnds() {
+  // Once per script: a block or branch without its end line would otherwise scan the rest of the
+  // script each time it is read, which grows with the square of a long script's length.
+  const int n = static_cast<int>(scriptData.size());
+  indexedLines_ = scriptData.size();
+  lastSelectEnd_ = lastOtherEnd_ = -1;
+  nextOtherEnd_.assign(static_cast<size_t>(n) + 1, -1);
+  for (int i = n - 1; i >= 0; --i) {
+    const std::string& text = scriptData[i];
+    const bool otherEnd = text == Const::Novel_Other::SelectEndCommand;
+    nextOtherEnd_[i] = otherEnd ? i : nextOtherEnd_[i + 1];
+    if (otherEnd && lastOtherEnd_ < 0) lastOtherEnd_ = i;
+    if (lastSelectEnd_ < 0 && text.starts_with(Const::Novel::ActionCommand) &&
+        SplitFields(text)[0].substr(Const::Novel::ActionCommand.size()) == Const::Novel::SelectEndCommand)
+      lastSelectEnd_ = i;
+  }
+}
+
+int ScenarioInterpreter::SourceLine(int line) const {
+  if (line >= 0 && line < static_cast<int>(sourceLines_.size())) return sourceLines_[line];
+  return line + 1;
 }
 
 int ScenarioInterpreter::FindLabel(const std::string& label) const {
@@ -181,6 +207,10 @@ void ScenarioInterpreter::ReadAction() {
     // A successful jump reads on from the label as a fresh read would, without nesting calls, so a
     // script that jumps many times before its next stop cannot exhaust the stack.
     if (++jumps > kMaxJumpsPerRead) {
+      std::fprintf(stderr,
+                   "heartline: warning: script line %d: reading jumped %ld times without stopping at a page, a "
+                   "pause or a choice (a loop with no stop); the scenario ends here\n",
+                   SourceLine(b), kMaxJumpsPerRead);
       FinishScenario();
       stopped = true;
       break;
@@ -208,6 +238,7 @@ void ScenarioInterpreter::ReadAction() {
 ScenarioInterpreter::Flow ScenarioInterpreter::RunLine(int b) {
   const std::string& line = scriptData[b];
   const int next = b + 1;
+  if (context_.lineRun) context_.lineRun(b);
   switch (ClassifyLine(line)) {
     case LineKind::Command: {
       ScriptRow row = SplitFields(line);
@@ -225,8 +256,9 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunLine(int b) {
       return {};
     }
     case LineKind::SelectEndLabel: {
-      for (int k = next; k < static_cast<int>(scriptData.size()); ++k)
-        if (scriptData[k] == Const::Novel_Other::SelectEndCommand) return {FlowKind::GoOn, k + 2};
+      if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+      int end = next >= 0 && next < static_cast<int>(nextOtherEnd_.size()) ? nextOtherEnd_[next] : -1;
+      if (end >= 0) return {FlowKind::GoOn, end + 2};
       return {};
     }
     case LineKind::Background: {
@@ -330,6 +362,7 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunCommand(std::string_view word,
   if (word == N::TextCommand) {
     if (row.size() < 2) return {};
     if (row[1] == N::DeleteWord) {
+      windowTouched_ = true;
       ChangeNovelMode(-1);
       DeleteMessageText();
       if (row.size() >= 3) {
@@ -338,6 +371,8 @@ ScenarioInterpreter::Flow ScenarioInterpreter::RunCommand(std::string_view word,
       }
       return {};
     }
+    // A page written as a command is passed over while jumping, like a message line.
+    if (jumpScenario) return {};
     if (this->TextCommand(row[1])) return {FlowKind::StopAtNext};
     return {};
   }
@@ -437,11 +472,19 @@ void ScenarioInterpreter::StepAutoPlay(float dt) {
     return;
   }
   if (!autoFreeze) autoPlay_.elapsed += dt;
-  const float wait = autoSpeed == 2 ? kSkipWaitTime : autoWaitTime;
+  const float wait = autoSpeed == 2 ? kSkipWaitTime : AutoWaitTime();
   if (autoPlay_.elapsed + 1e-4f < wait) return;
+  // The voice-aware wait: auto play holds the page while its voice line still plays.
+  if (autoSpeed == 1 && saveData_->is_auto_wait_voice && screen_.IsVoicePlaying()) return;
   autoPlay_.counting = false;
   autoPlay_.readLastFrame = true;
   ReadAction();
+}
+
+float ScenarioInterpreter::AutoWaitTime() const {
+  const float chosen = saveData_->auto_wait_sec;
+  if (!std::isfinite(chosen) || chosen <= 0) return autoWaitTime;
+  return std::min(chosen, 30.f);
 }
 
 void ScenarioInterpreter::ReadOnAsSkip() {
@@ -477,6 +520,7 @@ bool ScenarioInterpreter::TextCommand(const std::string& text) {
   ReplaceAll(message, Const::Novel::EndCommand, "");
   ReplaceAll(message, Const::Novel::NewLineCommand, "\n");
   if (message.empty()) {
+    windowTouched_ = true;
     DeleteMessageText();
     return false;
   }
@@ -484,10 +528,28 @@ bool ScenarioInterpreter::TextCommand(const std::string& text) {
   return true;
 }
 
+void ScenarioInterpreter::RestorePageUnderChoice(const std::vector<BacklogData>& backlog) {
+  if (!IsChoiceBlockOpen() || windowTouched_) return;
+  auto page = std::find_if(backlog.rbegin(), backlog.rend(), [](const BacklogData& e) { return !e.isSelect; });
+  if (page == backlog.rend()) return;
+  // The page as it stood when the block was first shown: whole, with its speaker, and not logged again.
+  std::string message = page->message;
+  ReplaceAll(message, Const::Novel::EndCommand, "");
+  ReplaceAll(message, Const::Novel::NewLineCommand, "\n");
+  if (message.empty()) return;
+  if (delTextTime < 0) ChangeNovelMode(novelMode);
+  currentName = page->name;
+  SetNameText(ReplaceName(page->name));
+  currentMessage = message;
+  typing_.label = ReplaceName(message);
+  screen_.SetMessageLabel(novelMode, typing_.label);
+}
+
 void ScenarioInterpreter::SetMessageText(const std::string& message) {
   if (!message.empty() && delTextTime < 0) ChangeNovelMode(novelMode);
   if (!screen_.HasTextPanel(novelMode)) return;
   if (message.empty()) return;
+  windowTouched_ = true;
   currentMessage = message;
   showingText = ReplaceName(message);
   textSkip = autoSpeed == 2;
@@ -549,11 +611,29 @@ void ScenarioInterpreter::StepTyping(float dt) {
     typing_.finishNextFrame = true;
     return;
   }
-  if (typing_.elapsed > textSpeed && typing_.shown < typing_.text.size()) {
-    ++typing_.shown;
+  const float pace = std::clamp(saveData_->text_speed, 0.f, 1.f);
+  if (pace >= 1) {
+    FinishTyping();
+    return;
+  }
+  if (pace <= 0) {
+    if (typing_.elapsed > textSpeed && typing_.shown < typing_.text.size()) {
+      ++typing_.shown;
+      typing_.label = Utf16PrefixToUtf8(typing_.text, typing_.shown);
+      screen_.SetMessageLabel(typing_.mode, typing_.label);
+      typing_.elapsed = 0;
+    }
+  } else if (typing_.shown < typing_.text.size()) {
+    // Faster than the classic pace: the gap shrinks with the square of the slider, and when it is
+    // shorter than a frame several characters come at once (at least one a frame).
+    const float gap = textSpeed * (1 - pace) * (1 - pace);
+    size_t count = std::max<size_t>(1, static_cast<size_t>((typing_.elapsed + dt) / gap));
+    count = std::min(count, typing_.text.size() - typing_.shown);
+    typing_.shown += count;
     typing_.label = Utf16PrefixToUtf8(typing_.text, typing_.shown);
     screen_.SetMessageLabel(typing_.mode, typing_.label);
-    typing_.elapsed = 0;
+    typing_.elapsed = std::max(0.f, typing_.elapsed + dt - static_cast<float>(count) * gap);
+    if (typing_.shown < typing_.text.size()) return;
   }
   if (typing_.shown < typing_.text.size()) {
     typing_.elapsed += dt;
@@ -675,7 +755,8 @@ int ScenarioInterpreter::SelectCommand(const std::string& code, int line) {
   saveData_->is_scenario_skip = false;
   screen_.HideLoadingIndicator();
   AutoPlayStop();
-  ChoiceBlockScan scan = ScanSelectBlock(scriptData, line, code, *choicesDatas_, *flags_);
+  if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+  ChoiceBlockScan scan = ScanSelectBlock(scriptData, line, code, *choicesDatas_, *flags_, lastSelectEnd_);
   return OpenChoiceBlock(scan);
 }
 
@@ -685,7 +766,8 @@ int ScenarioInterpreter::SelectCommandOther(const std::string& code, int line) {
     jumpScenario = false;
     screen_.HideLoadingIndicator();
   }
-  ChoiceBlockScan scan = ScanSelectBlockOther(scriptData, line, code, *choicesDatas_);
+  if (indexedLines_ != scriptData.size()) IndexBlockEnds();
+  ChoiceBlockScan scan = ScanSelectBlockOther(scriptData, line, code, *choicesDatas_, lastOtherEnd_);
   return OpenChoiceBlock(scan);
 }
 

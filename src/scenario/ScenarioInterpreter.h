@@ -31,6 +31,7 @@ struct ScenarioContext {
   bool isDataSave = true;                       // false: view mode, nothing saved or reported
   std::function<const PlayerData&()> cachedPlayer{};  // the cached player record, for its names
   ScenarioTrace* trace = nullptr;               // optional
+  std::function<void(int line)> lineRun{};      // optional: each kept line's index as it runs
 };
 
 class ScenarioInterpreter {
@@ -65,6 +66,10 @@ class ScenarioInterpreter {
   std::string ReplaceName(const std::string& text) const;
 
   bool IsChoiceBlockOpen() const { return currentChoices.has_value(); }
+  // A resumed scenario that stops at a choice before showing any page: the last page of the saved
+  // backlog goes back into the text window under the buttons, as when the block was first shown
+  // (unless the lines read since then cleared or wrote the window themselves).
+  void RestorePageUnderChoice(const std::vector<BacklogData>& backlog);
   const std::vector<ScenarioChoiceData>& VisibleChoices() const { return visibleChoices_; }
   bool IsTyping() const { return typing_.running; }
   bool IsNextIconShown() const { return icon_.running; }
@@ -80,8 +85,11 @@ class ScenarioInterpreter {
   // The line where reading goes on after the open block when its chosen label does not exist.
   int ChoiceContinueLine() const { return choiceContinueLine_; }
 
-  // Reading stops when one read passes more jumps than this without stopping: the script loops.
+  // Reading stops when one read passes more jumps than this without stopping: the script loops. A
+  // warning naming the script line goes to the standard error.
   static constexpr long kMaxJumpsPerRead = 100000;
+  // The 1-based line of the source text that kept line `line` came from.
+  int SourceLine(int line) const;
 
   // --- reading state, as the screen controller's members ---
   std::vector<std::string> scriptData;
@@ -92,7 +100,9 @@ class ScenarioInterpreter {
   int32_t autoSpeed = 0;  // 0 manual, 1 auto, 2 skip
   bool jumpScenario = false;
   float textSpeed = 0.02f;
-  float autoWaitTime = 3;     // seconds auto play leaves a fully shown page
+  float autoWaitTime = 3;     // seconds auto play leaves a fully shown page, unless the save record sets it
+  // The wait of auto play: the save record's choice, or `autoWaitTime` when that is not a usable time.
+  float AutoWaitTime() const;
   static constexpr float kSkipWaitTime = 0.01f;
   static constexpr float kAutoIconHold = 1.2f;
   static constexpr float kAutoIconFrameTime = 0.1f;
@@ -112,6 +122,12 @@ class ScenarioInterpreter {
   bool nextStoryKnown = false;  // the end report's answer has come: a tap continues
 
  private:
+  // Where the choice blocks and branches end, found once per script (see IndexBlockEnds).
+  void IndexBlockEnds();
+  size_t indexedLines_ = static_cast<size_t>(-1);  // scriptData's size when indexed
+  int lastSelectEnd_ = -1;                         // the last "@selectend" line
+  int lastOtherEnd_ = -1;                          // the last "%cm,0" line
+  std::vector<int> nextOtherEnd_;                  // per line: the next "%cm,0" at or after it
   enum class FlowKind { GoOn, StopAtNext, Stop, Jump };
   struct Flow {
     FlowKind kind = FlowKind::GoOn;
@@ -165,9 +181,11 @@ class ScenarioInterpreter {
   std::vector<ScenarioFlagData>* flags_;
   const std::vector<ScenarioChoicesData>* choicesDatas_;
   std::unordered_map<std::string, int> labels_;  // label name -> first line "*" + name
+  std::vector<int> sourceLines_;                 // kept line -> 1-based source line
   std::vector<ScenarioChoiceData> visibleChoices_;
   int choiceContinueLine_ = -1;
   std::string displayedName_;
+  bool windowTouched_ = false;  // a page was written or the window cleared since reading started
 
   // A routine first steps on the frame after the one it was started in. Taps and other calls from
   // outside Update belong to the coming frame, whose Update has not run yet.

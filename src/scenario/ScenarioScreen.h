@@ -51,6 +51,9 @@ class ScenarioScreen {
     return false;
   }
 
+  // The voice line of the page still plays (auto play that waits for voices asks).
+  virtual bool IsVoicePlaying() const { return false; }
+
   // --- modes and lifecycle ---
   // Auto play or skip started: show the stop button and the auto icon.
   virtual void OnAutoPlayStart() {}

@@ -14,9 +14,12 @@
 #include "scenario/lifecycle/ScenarioLifecycle.h"
 #include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/ScenarioStage.h"
+#include "ui/EscapeKey.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
+#include "ui/SoundManager.h"
+#include "engine/audio/AudioSource.h"
 
 namespace hl {
 
@@ -71,6 +74,7 @@ void ScenarioViewController::Awake() {
   if (Node* n = root->FindDeep("MenuButton")) menuButton = n->GetComponent<Toggle>();
   menuPanel = root->FindDeep("MenuPanel");
   if (Node* n = root->FindDeep("SkipButton")) skipButton = n->GetComponent<Button>();
+  skipNotice = root->FindDeep("SkipNotice");
   autoStopButton = root->FindDeep("AutoStopButton");
   autoStopImage = root->FindDeep("AutoStopImage");
   skipStopImage = root->FindDeep("SkipStopImage");
@@ -133,6 +137,9 @@ void ScenarioViewController::Start() {
     if (skipButton) {
       skipButton->interactable = false;
       skipButton->disabledColor = kSkipOffTint;
+      // The entry's words are dimmed with its icon, so the menu itself says it is off.
+      if (Node* label = skipButton->node()->Find("Label"))
+        if (auto* text = label->GetComponent<Text>()) text->style.color = text->style.color * kSkipOffTint;
     }
   }
   UIShowHide(true);
@@ -174,6 +181,16 @@ void ScenarioViewController::Update(float dt) {
   HandleKeys();
   if (reader_) reader_->Update(dt);
   AppManager::FlushDataSaveIfDue();
+  if (skipNoticeLeft_ > 0) {
+    skipNoticeLeft_ -= dt;
+    if (skipNoticeLeft_ <= 0) SetShown(skipNotice, false);
+  }
+}
+
+void ScenarioViewController::ShowSkipUnavailable() {
+  if (!skipNotice) return;
+  skipNotice->SetActive(true);
+  skipNoticeLeft_ = kSkipNoticeSeconds;
 }
 
 void ScenarioViewController::OnDestroy() {
@@ -189,7 +206,7 @@ void ScenarioViewController::OnDestroy() {
   autoAnimeSprites.clear();
   backLog = nullptr;
   stage = nullptr;
-  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = nullptr;
+  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = skipNotice = nullptr;
   eventSystem = tapTarget = nextPageIcon = hideUIButton = showUIButton = choicePanel = nullptr;
   backgroundRoot = charaRoot = cutinRoot = cutin00Root = nullptr;
   if (current_ == this) current_ = nullptr;
@@ -236,8 +253,8 @@ void ScenarioViewController::UIShowHide(bool isShow) {
   SetShown(hideUIButton, true);
   ChangeNovelMode(reader_ ? reader_->novelMode : 0);
   if (nextPageIcon && reader_)
-    nextPageIcon->SetActive(reader_->IsNextIconShown() && reader_->isWaitClick && reader_->autoSpeed == 0);
-  SetShown(autoIcon, reader_ && reader_->autoSpeed != 0);
+    nextPageIcon->SetActive(windowShown_ && reader_->IsNextIconShown() && reader_->isWaitClick &&
+                            reader_->autoSpeed == 0);
   if (menuButton) menuButton->node()->SetActive(true);
   SetShown(menuPanel, menuButton && menuButton->isOn);
 }
@@ -339,8 +356,15 @@ void ScenarioViewController::AutoPlayStopByTapDisp() {
 }
 
 void ScenarioViewController::OnAutoPlayStart() {
+  // One badge names the mode that runs: the stop button's face ("AUTO" or "SKIP"). The auto icon
+  // would say "AUTO" beside it, and while skipping say the wrong mode, so it stays hidden.
   SetShown(autoStopButton, true);
-  SetShown(autoIcon, uiShown_);
+  SetShown(autoIcon, false);
+}
+
+bool ScenarioViewController::IsVoicePlaying() const {
+  SoundManager* sound = SoundManager::InstanceIfExists();
+  return sound && sound->voiceSource && sound->voiceSource->IsPlaying();
 }
 
 void ScenarioViewController::OnAutoPlayStop() {
@@ -372,13 +396,16 @@ bool ScenarioViewController::AcceptsInput() const {
 }
 
 // Desktop keys: click, space or enter reads on; A auto; H hides and shows the text window; Ctrl held
-// skips; Escape opens and closes the menu (and closes the backlog first when it is open).
+// skips (or says why it cannot); Escape closes an alert or popup on top first, then the backlog, and
+// otherwise opens and closes the menu.
 void ScenarioViewController::HandleKeys() {
   const bool ctrlHeld = EventSystem::GetKey(Key::LCtrl) || EventSystem::GetKey(Key::RCtrl);
   if (ctrlSkipping_ && !ctrlHeld) {
     ctrlSkipping_ = false;
     if (reader_ && reader_->autoSpeed == 2) OnSelectMenuSkip();
   }
+  // Escape takes away what lies on top (an alert, the topmost popup) before it means the menu.
+  if (EventSystem::GetKeyDown(Key::Escape) && EscapeKey::CloseTopmost()) return;
   if (!AcceptsInput()) return;
   const bool backlogOpen = backLog && backLog->IsShown();
   if (EventSystem::GetKeyDown(Key::Escape)) {
@@ -393,11 +420,14 @@ void ScenarioViewController::HandleKeys() {
   }
   if (EventSystem::GetKeyDown(Key::A)) OnSelectMenuAuto();
   if (EventSystem::GetKeyDown(Key::H)) UIShowHide(!uiShown_);
-  if (ctrlHeld && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() && !reader_->isFinish && IsSkipOffered() &&
-      (!skipButton || skipButton->interactable)) {
+  const bool skipOffered = IsSkipOffered() && (!skipButton || skipButton->interactable);
+  if (ctrlHeld && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() && !reader_->isFinish && skipOffered) {
     OnSelectMenuSkip();
     ctrlSkipping_ = reader_->autoSpeed == 2;
   }
+  // Ctrl in a story that cannot be skipped says why instead of doing nothing.
+  const bool ctrlPressed = EventSystem::GetKeyDown(Key::LCtrl) || EventSystem::GetKeyDown(Key::RCtrl);
+  if (ctrlPressed && !skipOffered) ShowSkipUnavailable();
 }
 
 void ScenarioViewController::OnScroll(PointerEvent& e) {
@@ -425,6 +455,18 @@ void ScenarioViewController::ShowNovelMode(int mode) {
   if (!uiShown_) mode = -1;
   if (hideUIButton) hideUIButton->SetActive(mode == 0);
   for (int i = 0; i < static_cast<int>(modeUIs.size()); ++i) modeUIs[i]->SetActive(i == mode);
+  windowShown_ = mode >= 0 && mode < static_cast<int>(modeUIs.size());
+  // The icon belongs to the text window: it sits where the shown layout puts it, and goes with it.
+  if (windowShown_ && nextPageIcon && !nextAnimeOffsets.empty())
+    if (Node* place = modeUIs[mode]->FindDeep("NextIconPlace")) {
+      nextPageIcon->anchorMin = place->anchorMin;
+      nextPageIcon->anchorMax = place->anchorMax;
+      nextPageIcon->pivot = place->pivot;
+      nextIconBase_ = place->anchoredPosition;
+      nextPageIcon->anchoredPosition = nextIconBase_ + nextAnimeOffsets[iconFrame_ % nextAnimeOffsets.size()];
+    }
+  if (nextPageIcon && reader_)
+    nextPageIcon->SetActive(windowShown_ && reader_->IsNextIconShown() && reader_->isWaitClick && reader_->autoSpeed == 0);
 }
 
 bool ScenarioViewController::HasTextPanel(int mode) const { return PanelLabel(mode, "TextPanel") != nullptr; }
@@ -446,9 +488,12 @@ void ScenarioViewController::SetNameText(int mode, const std::string& name) {
 
 void ScenarioViewController::SetNextPageIcon(bool shown, int frame) {
   if (!nextPageIcon) return;
-  nextPageIcon->SetActive(shown && uiShown_);
-  if (frame >= 0 && frame < static_cast<int>(nextAnimeOffsets.size()))
+  // With the text window hidden (by the player or by "@text,delete") the icon waits with it.
+  nextPageIcon->SetActive(shown && uiShown_ && windowShown_);
+  if (frame >= 0 && frame < static_cast<int>(nextAnimeOffsets.size())) {
+    iconFrame_ = frame;
     nextPageIcon->anchoredPosition = nextIconBase_ + nextAnimeOffsets[frame];
+  }
 }
 
 void ScenarioViewController::SetInputEnabled(bool enabled) {
@@ -460,19 +505,21 @@ bool ScenarioViewController::IsInputEnabled() const { return !eventSystem || !ev
 void ScenarioViewController::ShowChoices(const std::vector<ScenarioChoiceData>& visible) {
   if (!choicePanel) return;
   HideChoices();
-  int count = static_cast<int>(visible.size());
-  // More choices than the largest layout holds: the largest one shows the first of them.
-  int layoutCount = std::min(count, kMaxChoiceLayout);
-  std::unique_ptr<Node> layout = Layout::Instantiate("Prefab/View/NovelChoice_" + std::to_string(layoutCount));
+  const int count = static_cast<int>(visible.size());
+  // Past the largest fixed layout the choices go in a scrolling list, so every one has a button.
+  const std::string layoutName = count > kMaxChoiceLayout ? std::string(kChoiceListLayout)
+                                                          : "Prefab/View/NovelChoice_" + std::to_string(count);
+  std::unique_ptr<Node> layout = Layout::Instantiate(layoutName);
   if (!layout) return;
   Node* added = choicePanel->AddChild(std::move(layout));
   choiceLayout_ = added->GetComponent<NovelChoicePanel>();
   if (!choiceLayout_) return;
+  choiceLayout_->Prepare(count);
   size_t n = std::min({visible.size(), choiceLayout_->buttons.size(), choiceLayout_->labels.size()});
   if (n < visible.size())
     std::fprintf(stderr, "heartline: %d choices visible, the choice layout shows %zu\n", count, n);
   for (size_t i = 0; i < n; ++i) {
-    choiceLayout_->labels[i]->SetText(visible[i].message);
+    NovelChoicePanel::SetFittedText(*choiceLayout_->labels[i], visible[i].message);
     ScenarioChoiceData choice = visible[i];
     choiceLayout_->buttons[i]->onClick.AddListener([this, choice] { OnSelectChoice(choice); });
   }
@@ -480,6 +527,10 @@ void ScenarioViewController::ShowChoices(const std::vector<ScenarioChoiceData>& 
   ++choiceBlocksShown_;
   // A jump that became a skip ends here, whichever vocabulary the block uses.
   if (jumpLoading_) HideLoadingIndicator();
+}
+
+void ScenarioViewController::ScrollChoiceIntoView(int index) {
+  if (choiceLayout_) choiceLayout_->ScrollIntoView(index);
 }
 
 void ScenarioViewController::HideChoices() {

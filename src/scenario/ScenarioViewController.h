@@ -15,6 +15,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 #include "net/PlayerData.h"
+#include "scenario/ScenarioChoices.h"
 #include "scenario/ScenarioInterpreter.h"
 #include "scenario/ScenarioRecords.h"
 #include "scenario/ScenarioScreen.h"
@@ -92,6 +93,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void AutoPlayStop();
   // Skip is not offered for a story read with a ticket.
   bool IsSkipOffered() const;
+  // Shows for a while why skip does nothing (Ctrl pressed in a story read with a ticket).
+  void ShowSkipUnavailable();
+  static constexpr float kSkipNoticeSeconds = 2.5f;
 
   // The factor by which character and part pictures are drawn larger than their pixel size.
   static constexpr float charaScale = 2.2727273f;
@@ -118,6 +122,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   Node* menuPanel = nullptr;
   Button* skipButton = nullptr;
   Node* autoStopButton = nullptr;
+  Node* skipNotice = nullptr;  // "skip is not available" while a ticketed story is read
   Node* autoStopImage = nullptr;
   Node* skipStopImage = nullptr;
   Node* autoIcon = nullptr;
@@ -148,6 +153,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void AddBacklog(const BacklogData& entry) override;
   void OnAutoPlayStart() override;
   void OnAutoPlayStop() override;
+  bool IsVoicePlaying() const override;
   void SetAutoIcon(int frame) override;
   int AutoIconFrameCount() const override { return std::max<int>(1, static_cast<int>(autoAnimeSprites.size())); }
   void HideLoadingIndicator() override;
@@ -157,8 +163,13 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   bool HandlesScroll() const override { return true; }
   void OnScroll(PointerEvent& e) override;
 
-  // The largest "Prefab/View/NovelChoice_" count there is a layout for.
-  static constexpr int kMaxChoiceLayout = 6;
+  // The largest "Prefab/View/NovelChoice_" count there is a layout for; more visible choices than
+  // this are shown in the scrolling list layout.
+  static constexpr int kMaxChoiceLayout = kChoicesWithoutScrolling;
+  static constexpr const char* kChoiceListLayout = "Prefab/View/NovelChoice_List";
+  // Scrolls the choice list so that the button of the visible choice at `index` is in view (a fixed
+  // layout shows all of its buttons already).
+  void ScrollChoiceIntoView(int index);
 
  private:
   Text* PanelLabel(int mode, const char* panel) const;
@@ -174,8 +185,11 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   std::unique_ptr<ScenarioInterpreter> reader_;
   NovelChoicePanel* choiceLayout_ = nullptr;
   Vec2 nextIconBase_;
+  int iconFrame_ = 0;
+  bool windowShown_ = false;  // a text layout is on screen
   bool uiShown_ = true;
   int choiceBlocksShown_ = 0;
+  float skipNoticeLeft_ = 0;
   bool ctrlSkipping_ = false;  // skip was switched on by holding Ctrl
   bool jumpLoading_ = false;   // the loading indicator is up for a jump
 };

@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "scenario/Const.h"
+#include "scenario/ScenarioChoices.h"
+#include "scenario/ScenarioInterpreter.h"
 #include "scenario/ScriptReader.h"
 
 namespace hl {
@@ -14,35 +16,12 @@ namespace {
 namespace N = Const::Novel;
 namespace O = Const::Novel_Other;
 
-struct SourceLine {
-  int number = 0;
-  std::string text;  // tabs removed, as the reader keeps it
-  std::string raw;   // as written
-};
+using SourceLine = KeptLine;
 
 std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
-// The kept lines with their source line numbers, cut as the reader cuts them.
-std::vector<SourceLine> KeptLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  std::vector<SourceLine> lines;
-  int number = 1;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find_first_of("\r\n", start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(start, end - start);
-    SourceLine line{number, {}, std::string(raw)};
-    for (char c : raw)
-      if (c != '\t') line.text.push_back(c);
-    if (!line.text.empty() && line.text.front() != N::Comment.front()) lines.push_back(std::move(line));
-    if (end == text.size()) break;
-    start = end + 1;
-    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
-    ++number;
-  }
-  return lines;
-}
+// The kept lines with their source line numbers, cut by the reader itself.
+std::vector<SourceLine> KeptLines(std::string_view text) { return CutScriptLines(text); }
 
 bool IsLabelLine(std::string_view line) { return ClassifyLine(line) == LineKind::Label; }
 
@@ -53,7 +32,10 @@ class Linter {
   std::vector<ScriptFinding> Run() {
     CollectLabels();
     for (size_t i = 0; i < lines_.size(); ++i) CheckLine(i);
+    CheckLoopsWithoutStop();
+    CheckStaleTextWindows();
     if (openSelect_) Warn(*openSelect_, "choice block has no @selectend");
+    CheckFlow();
     std::stable_sort(findings_.begin(), findings_.end(),
                      [](const ScriptFinding& a, const ScriptFinding& b) { return a.line < b.line; });
     return std::move(findings_);
@@ -99,6 +81,8 @@ class Linter {
     if (index >= row.size()) return;
     if (!TryParseNumber(row[index]))
       Warn(line, std::string(what) + " " + Quote(row[index]) + " is not a number of milliseconds (counts as 0)");
+    else if (IsTimeOutOfRange(row[index]))
+      Warn(line, std::string(what) + " " + Quote(row[index]) + " is too large for a time (counts as 0)");
   }
   void Integer(int line, const ScriptRow& row, size_t index, std::string_view what) {
     if (index >= row.size()) return;
@@ -120,6 +104,12 @@ class Linter {
   void FileName(int line, std::string_view name, std::string_view extension) {
     if (name.size() > extension.size() && name.ends_with(extension))
       Warn(line, "file name " + Quote(name) + " ends in " + std::string(extension) + ", which the game adds itself");
+  }
+
+  void TooManyChoices(int line, int count) {
+    Warn(line, "choice block with " + std::to_string(count) + " choices: more than " +
+                   std::to_string(kChoicesWithoutScrolling) +
+                   " visible at once are shown in a scrolling list, and the player must scroll to see the rest");
   }
 
   void JumpTarget(int line, std::string_view label) {
@@ -200,17 +190,20 @@ class Linter {
     if (word == N::SelectStartCommand) {
       if (openSelect_) Warn(*openSelect_, "choice block has no @selectend before the next @select");
       openSelect_ = n;
+      selectAdds_ = 0;
       if (Need(n, row, 2, "@select,CODE")) NotEmpty(n, row, 1, "CODE");
       return;
     }
     if (word == N::SelectAddCommand) {
       if (!openSelect_) Warn(n, "@selectadd outside a choice block (no @select before it)");
+      if (row.size() >= 3) ++selectAdds_;
       if (!Need(n, row, 3, "@selectadd,MESSAGE,LABEL") || !NotEmpty(n, row, 2, "LABEL")) return;
       JumpTarget(n, row[2]);
       return AtMost(n, row, 3);
     }
     if (word == N::SelectEndCommand) {
       if (!openSelect_) Warn(n, "@selectend without an open choice block");
+      if (openSelect_ && selectAdds_ > kChoicesWithoutScrolling) TooManyChoices(*openSelect_, selectAdds_);
       openSelect_.reset();
       return;
     }
@@ -310,8 +303,13 @@ class Linter {
         Warn(n, "unknown background effect " + Quote(effect) + " (fadein, fadeout, zoom, blur or grayscale)");
         continue;
       }
+      // Times are ROW1 of the fades and ROW2 of zoom and blur.
+      auto isTime = [&](size_t rowNumber) {
+        return rowNumber == 1 ? effect == "fadein" || effect == "fadeout" : effect == "zoom" || effect == "blur";
+      };
       auto number = [&](const ScriptRow& values, size_t rowNumber) {
         if (i >= values.size()) return;
+        if (effect == "zoom" && rowNumber == 1 && values[i].empty()) return;  // reported below
         bool whole = effect == "blur" && rowNumber == 1;
         bool ok = whole ? TryParseInt32(values[i]).has_value() : TryParseNumber(values[i]).has_value();
         if (!ok)
@@ -319,7 +317,17 @@ class Linter {
                       " is not a number (counts as 0)");
         else if (whole && *TryParseInt32(values[i]) > 5)
           Warn(n, "blur level " + values[i] + " is above 5 (5 is used)");
+        else if (isTime(rowNumber) && IsTimeOutOfRange(values[i]))
+          Warn(n, "time " + Quote(values[i]) + " of " + effect + " in ROW" + std::to_string(rowNumber) +
+                      " is too large for a time (counts as 0)");
       };
+      if (effect == "zoom") {
+        const bool given = i < row1.size() && !row1[i].empty();
+        if (!given)
+          Warn(n, "zoom without a value in ROW1: the picture is scaled to 0 % and vanishes (100 keeps its size)");
+        else if (auto percent = TryParseNumber(row1[i]); percent && *percent == 0)
+          Warn(n, "zoom to 0 %: the picture vanishes");
+      }
       number(row1, 1);
       number(row2, 2);
     }
@@ -336,6 +344,7 @@ class Linter {
     }
     if (!Need(n, row, 3, "%select,CODE,CHOICE1[,CHOICE2...]")) return;
     NotEmpty(n, row, 1, "CODE");
+    if (static_cast<int>(row.size()) - 2 > kChoicesWithoutScrolling) TooManyChoices(n, static_cast<int>(row.size()) - 2);
     bool ended = false;
     for (size_t k = index + 1; k < lines_.size() && !ended; ++k) {
       if (lines_[k].text == O::SelectEndCommand) ended = true;
@@ -360,9 +369,240 @@ class Linter {
          "branch end without a " + Quote(O::SelectEndCommand) + " line after it (reading just goes on)");
   }
 
+  // --- flow: labels nothing jumps to, lines nothing reaches ---
+
+  static std::string CommandWord(const std::string& text) {
+    if (ClassifyLine(text) != LineKind::Command) return {};
+    return std::string(BeforeFirst(std::string_view(text).substr(N::ActionCommand.size()), ','));
+  }
+
+  // A condition decides only the one line after it, so a jump right after "@if", "@elseif" or
+  // "@else" may not be taken.
+  bool Conditional(size_t index) const {
+    if (index == 0) return false;
+    const std::string word = CommandWord(lines_[index - 1].text);
+    return word == N::IfStartCommand || word == N::IfElseIfCommand || word == N::IfElseCommand;
+  }
+
+  // Reading never goes on to the line after this one: a jump that always lands somewhere, a branch
+  // end, the end of the scenario.
+  bool AlwaysLeaves(size_t index) const {
+    const std::string& text = lines_[index].text;
+    if (ClassifyLine(text) == LineKind::SelectEndLabel) return !Conditional(index);
+    const std::string word = CommandWord(text);
+    if (word == N::EndNovelCommand) return !Conditional(index);
+    if (word != N::GotoCommand) return false;
+    ScriptRow row = SplitFields(text);
+    if (row.size() < 2 || row[1].empty()) return false;
+    // A jump to a missing label reads on (the reader passes it over), except towards another story.
+    if (!labels_.contains(row[1]) && !row[1].starts_with(N::StartLabelPrefix)) return false;
+    return !Conditional(index);
+  }
+
+  // Lines that do nothing when read: their being passed over is no loss.
+  static bool Inert(const std::string& text) {
+    if (text == O::SelectEndCommand) return true;
+    const std::string word = CommandWord(text);
+    return word == N::IfEndCommand || word == N::EndNovelCommand;
+  }
+
+  // The line right after a "%cm,0" is passed over by every branch end (reading resumes at the one
+  // after it), so a block is closed by a filler line there, usually a label.
+  bool Filler(size_t index) const { return index > 0 && lines_[index - 1].text == O::SelectEndCommand; }
+
+  // A label something jumps to (a choice block's branch labels count when there is such a block).
+  bool Used(const std::string& name) const {
+    return jumpedTo_.contains(name) || (branchBlocks_ && name.starts_with(O::SelectLabelCommand));
+  }
+
+  // Where reading can come from elsewhere: a used label, a branch end, the line a branch end resumes at.
+  bool Entry(size_t index) const {
+    const std::string& text = lines_[index].text;
+    if (IsLabelLine(text)) return Used(text.substr(N::LabelCommand.size()));
+    if (ClassifyLine(text) == LineKind::SelectEndLabel) return true;
+    return index > 1 && lines_[index - 2].text == O::SelectEndCommand;
+  }
+
+  void CheckFlow() {
+    std::map<std::string, bool>& jumpedTo = jumpedTo_;
+    bool& branchBlocks = branchBlocks_;
+    for (const SourceLine& line : lines_) {
+      ScriptRow row = SplitFields(line.text);
+      const std::string word = CommandWord(line.text);
+      if (word == N::GotoCommand && row.size() >= 2) jumpedTo[row[1]] = true;
+      if (word == N::SelectAddCommand && row.size() >= 3) jumpedTo[row[2]] = true;
+      if (ClassifyLine(line.text) == LineKind::Other && row[0] == "%" + std::string(O::SelectStartCommand))
+        branchBlocks = true;
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      const SourceLine& line = lines_[i];
+      if (!IsLabelLine(line.text) || Filler(i)) continue;
+      std::string name = line.text.substr(N::LabelCommand.size());
+      if (name.empty() || Used(name) || labels_.at(name) != line.number) continue;
+      Note(line.number, "label " + Quote(line.text) + " is never jumped to");
+    }
+    for (size_t i = 0; i < lines_.size(); ++i) {
+      if (!AlwaysLeaves(i)) continue;
+      size_t last = i + 1;
+      while (last < lines_.size() && !Entry(last)) ++last;
+      size_t first = i + 1;
+      while (first < last && (Inert(lines_[first].text) || Filler(first))) ++first;
+      if (first >= last) continue;
+      const int to = lines_[last - 1].number;
+      Warn(lines_[first].number, "never reached: line " + std::to_string(lines_[i].number) +
+                                     " always jumps away and nothing leads here" +
+                                     (to == lines_[first].number ? std::string()
+                                                                 : " (nor to the lines after, up to line " +
+                                                                       std::to_string(to) + ")"));
+      i = last - 1;
+    }
+  }
+
+  void Note(int line, std::string text) { findings_.push_back({line, std::move(text), FindingSeverity::Note}); }
+
+  std::map<std::string, bool> jumpedTo_;  // label name -> something jumps to it
+  bool branchBlocks_ = false;             // a "%select" block is present
+
+  // --- whole-script checks ---
+
+  // Whether reading always stops at this line (outside jump and skip): a page, a timed pause, a
+  // stage change that waits for its picture, a choice block or the end.
+  static bool Stops(const SourceLine& line) {
+    const std::string& text = line.text;
+    if (text.front() == ' ') return true;  // message text
+    switch (ClassifyLine(text)) {
+      case LineKind::Background: return true;
+      case LineKind::NameOrText: return !text.starts_with(N::NameCommand) && !IsEmptyPage(text);
+      case LineKind::Other: return SplitFields(text)[0] == "%" + std::string(O::SelectStartCommand);
+      case LineKind::Label:
+      case LineKind::SelectEndLabel: return false;
+      case LineKind::Command: break;
+    }
+    const ScriptRow row = SplitFields(text);
+    const std::string word = row[0].substr(N::ActionCommand.size());
+    if (word == N::CharaCommand) return row.size() >= 2 && row[1] != N::DeleteWord;
+    if (word == N::SelectStartCommand || word == N::EndNovelCommand) return true;
+    if (word == N::TextCommand) return row.size() >= 2 && row[1] != N::DeleteWord && !IsEmptyPage(row[1]);
+    if (word == N::EffectCommand)
+      return row.size() >= 3 && (row[1] == N::WaitCommand || row[1] == N::BlackCommand) &&
+             MillisecondsToSeconds(row[2]) > 0;
+    return false;
+  }
+  static bool IsEmptyPage(std::string message) {
+    ReplaceAll(message, N::EndCommand, "");
+    ReplaceAll(message, N::NewLineCommand, "\n");
+    return message.empty();
+  }
+  static bool IsCondition(const SourceLine& line) {
+    if (ClassifyLine(line.text) != LineKind::Command) return false;
+    const std::string word = SplitFields(line.text)[0].substr(N::ActionCommand.size());
+    return word == N::IfStartCommand || word == N::IfElseIfCommand || word == N::IfElseCommand;
+  }
+  static bool IsSet(const SourceLine& line) {
+    return ClassifyLine(line.text) == LineKind::Command &&
+           SplitFields(line.text)[0].substr(N::ActionCommand.size()) == N::SetCommand;
+  }
+
+  // A jump back to a label with no stop between the label and the jump runs for ever when nothing
+  // can end it: reading gives up after many jumps and the scenario ends there. A jump behind a
+  // condition is a loop that can end only when a flag set inside it changes the test.
+  void CheckLoopsWithoutStop() {
+    std::map<std::string, size_t> labelIndex;
+    for (size_t i = 0; i < lines_.size(); ++i)
+      if (IsLabelLine(lines_[i].text)) labelIndex.try_emplace(lines_[i].text.substr(N::LabelCommand.size()), i);
+    for (size_t g = 0; g < lines_.size(); ++g) {
+      const SourceLine& line = lines_[g];
+      if (ClassifyLine(line.text) != LineKind::Command) continue;
+      const ScriptRow row = SplitFields(line.text);
+      if (row[0].substr(N::ActionCommand.size()) != N::GotoCommand || row.size() < 2) continue;
+      auto it = labelIndex.find(row[1]);
+      if (it == labelIndex.end() || it->second > g) continue;
+      bool stops = false, sets = false;
+      for (size_t k = it->second + 1; k < g && !stops; ++k) {
+        stops = Stops(lines_[k]);
+        sets = sets || IsSet(lines_[k]);
+      }
+      if (stops) continue;
+      const bool conditional = g > 0 && IsCondition(lines_[g - 1]);
+      if (conditional && sets) continue;
+      Warn(line.number, "loop with no stop: the jump back to " + Quote("*" + row[1]) + " on line " +
+                            std::to_string(lines_[it->second].number) +
+                            " passes no page, pause or choice" +
+                            (conditional ? " and sets no flag its test could read" : "") +
+                            "; reading gives up after " + std::to_string(ScenarioInterpreter::kMaxJumpsPerRead) +
+                            " jumps and the scenario ends there");
+    }
+  }
+
+  // A text window keeps its last page until a new one is written into it. A page left in a layout
+  // when the background changes belongs to the scene before; when a later "@novel_mode=" shows that
+  // layout again and reading then stops (a choice, a pause, a stage change) before a page is written
+  // into it, the old line stands in the new scene. Read in line order, as a writer reads the script.
+  void CheckStaleTextWindows() {
+    struct Held {
+      int pageLine = 0;        // the page the layout holds, 0 when empty
+      int backgroundLine = 0;  // a background change since that page
+    };
+    struct Shown {
+      int modeLine = 0;  // the "@novel_mode=" that showed the old page again
+      Held held;
+    };
+    std::map<int, Held> layouts;
+    std::optional<Shown> shown;
+    int mode = 0;
+    auto page = [&](int number) {
+      layouts[mode] = Held{number, 0};
+      shown.reset();
+    };
+    auto clearAll = [&] {
+      layouts.clear();
+      shown.reset();
+    };
+    for (const SourceLine& line : lines_) {
+      const std::string& text = line.text;
+      const LineKind kind = text.front() == ' ' ? LineKind::NameOrText : ClassifyLine(text);
+      if (kind == LineKind::NameOrText && text.starts_with(N::NameCommand)) continue;
+      if (kind == LineKind::NameOrText) {
+        if (IsEmptyPage(text)) clearAll();
+        else page(line.number);
+        continue;
+      }
+      const ScriptRow row = SplitFields(text);
+      const std::string word = kind == LineKind::Command ? row[0].substr(N::ActionCommand.size()) : std::string();
+      if (word == N::TextCommand && row.size() >= 2) {
+        if (row[1] == N::DeleteWord || IsEmptyPage(row[1])) clearAll();
+        else page(line.number);
+        continue;
+      }
+      if (shown && Stops(line)) {
+        Warn(shown->modeLine, "text window " + std::to_string(mode) + " is shown again still holding the page of line " +
+                                  std::to_string(shown->held.pageLine) + ", from before the background change on line " +
+                                  std::to_string(shown->held.backgroundLine) +
+                                  ": that old line stands in the new scene (clear the window with @text,delete before "
+                                  "the background change)");
+        shown.reset();
+      }
+      if (kind == LineKind::Background) {
+        for (auto& [layout, held] : layouts)
+          if (held.pageLine && !held.backgroundLine) held.backgroundLine = line.number;
+      } else if (word.starts_with(N::NovelModeCommand)) {
+        auto next = TryParseInt32(std::string_view(word).substr(N::NovelModeCommand.size()));
+        if (!next || *next < 0) continue;
+        mode = *next;
+        shown.reset();
+        auto it = layouts.find(mode);
+        if (it != layouts.end() && it->second.pageLine && it->second.backgroundLine) {
+          shown = Shown{line.number, it->second};
+          it->second.backgroundLine = 0;  // reported once
+        }
+      }
+    }
+  }
+
   std::vector<SourceLine> lines_;
   std::map<std::string, int> labels_;  // name -> first line
   std::optional<int> openSelect_;     // line of the open "@select"
+  int selectAdds_ = 0;                // its "@selectadd" lines so far
   std::vector<ScriptFinding> findings_;
 };
 
@@ -370,8 +610,18 @@ class Linter {
 
 std::vector<ScriptFinding> LintScript(std::string_view scriptText) { return Linter(scriptText).Run(); }
 
+const char* SeverityName(FindingSeverity severity) {
+  return severity == FindingSeverity::Note ? "note" : "warning";
+}
+
+std::vector<KeptSourceLine> KeptScriptLines(std::string_view scriptText) {
+  std::vector<KeptSourceLine> out;
+  for (SourceLine& line : KeptLines(scriptText)) out.push_back({line.number, std::move(line.text)});
+  return out;
+}
+
 std::string FormatFinding(const std::string& file, const ScriptFinding& finding) {
-  return file + ":" + std::to_string(finding.line) + ": warning: " + finding.text;
+  return file + ":" + std::to_string(finding.line) + ": " + SeverityName(finding.severity) + ": " + finding.text;
 }
 
 }  // namespace hl

@@ -10,15 +10,31 @@
 
 namespace hl {
 
+// A warning is a slip that changes what the story does; a note is worth a look but may be meant
+// (a label kept as a bookmark). `heartline lint` fails on warnings only.
+enum class FindingSeverity { Warning, Note };
+
 struct ScriptFinding {
   int line = 0;  // 1-based line of the source text
   std::string text;
+  FindingSeverity severity = FindingSeverity::Warning;
 };
+
+// "warning" or "note"
+const char* SeverityName(FindingSeverity severity);
+
+// The lines of a script the reader keeps, with their 1-based source line numbers, in the reader's
+// order (the reader's kept line i is element i; the "@end" it appends has no source line).
+struct KeptSourceLine {
+  int number = 0;
+  std::string text;  // tabs removed, as the reader keeps it
+};
+std::vector<KeptSourceLine> KeptScriptLines(std::string_view scriptText);
 
 // Every finding of one script, in line order. A script without findings answers an empty list.
 std::vector<ScriptFinding> LintScript(std::string_view scriptText);
 
-// "FILE:LINE: warning: TEXT"
+// "FILE:LINE: warning: TEXT" (or "note")
 std::string FormatFinding(const std::string& file, const ScriptFinding& finding);
 
 }  // namespace hl

@@ -10,6 +10,8 @@ namespace hl {
 
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string_view TrimBlanks(std::string_view s) {
@@ -28,7 +30,38 @@ bool IsRawSelectLine(std::string_view raw) {
 
 }  // namespace
 
+void StripByteOrderMark(std::string& scriptText) {
+  if (scriptText.starts_with(kByteOrderMark)) scriptText.erase(0, kByteOrderMark.size());
+}
+
+std::vector<KeptLine> CutScriptLines(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  std::vector<KeptLine> lines;
+  int number = 1;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find_first_of("\r\n", start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view raw = text.substr(start, end - start);
+    KeptLine line{number, {}, std::string(raw)};
+    if (raw.find('\t') == std::string_view::npos) {
+      line.text.assign(raw);
+    } else {
+      line.text.reserve(raw.size());
+      for (char c : raw)
+        if (c != '\t') line.text.push_back(c);
+    }
+    if (!line.text.empty() && line.text.front() != Const::Novel::Comment.front()) lines.push_back(std::move(line));
+    if (end == text.size()) break;
+    start = end + 1;
+    if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    ++number;
+  }
+  return lines;
+}
+
 ScriptReadResult ReadScriptFile(std::string& scriptText) {
+  StripByteOrderMark(scriptText);
   // Line ends first: CR LF, then any CR left, become LF. Done in one pass, copying whole runs.
   if (size_t cr = scriptText.find('\r'); cr != std::string::npos) {
     std::string normalised;
@@ -46,28 +79,18 @@ ScriptReadResult ReadScriptFile(std::string& scriptText) {
   }
 
   ScriptReadResult result;
-  std::string_view text = scriptText;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view raw = text.substr(start, end - start);
-    start = end + 1;
-
-    std::string kept;
-    if (raw.find('\t') == std::string_view::npos) {
-      kept.assign(raw);
-    } else {
-      kept.reserve(raw.size());
-      for (char c : raw)
-        if (c != '\t') kept.push_back(c);
-    }
-    if (kept.empty() || kept.front() == Const::Novel::Comment.front()) continue;
-    if (IsRawSelectLine(raw)) result.selectionInScenario = true;
-    result.scriptData.push_back(std::move(kept));
-    if (end == text.size()) break;
+  std::vector<KeptLine> lines = CutScriptLines(scriptText);
+  result.scriptData.reserve(lines.size() + 1);
+  result.sourceLines.reserve(lines.size() + 1);
+  int last = 0;
+  for (KeptLine& line : lines) {
+    if (IsRawSelectLine(line.raw)) result.selectionInScenario = true;
+    last = line.number;
+    result.sourceLines.push_back(line.number);
+    result.scriptData.push_back(std::move(line.text));
   }
   result.scriptData.emplace_back(Const::Novel::EndLine);
+  result.sourceLines.push_back(last + 1);
   return result;
 }
 
@@ -149,7 +172,16 @@ std::optional<double> TryParseNumber(std::string_view text) {
 
 float MillisecondsToSeconds(std::string_view text) {
   auto ms = TryParseNumber(text);
-  return ms ? static_cast<float>(*ms / 1000.0) : 0.0f;
+  if (!ms) return 0.0f;
+  const double seconds = *ms / 1000.0;
+  // Beyond the float range the pause would never end: such a time counts as 0, like "inf".
+  if (!(std::fabs(seconds) <= static_cast<double>(std::numeric_limits<float>::max()))) return 0.0f;
+  return static_cast<float>(seconds);
+}
+
+bool IsTimeOutOfRange(std::string_view text) {
+  auto ms = TryParseNumber(text);
+  return ms && !(std::fabs(*ms / 1000.0) <= static_cast<double>(std::numeric_limits<float>::max()));
 }
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {

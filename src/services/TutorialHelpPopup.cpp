@@ -34,18 +34,19 @@ void TutorialHelpPopup::SendParamData(const std::vector<std::string>& data) {
   PopupParts::PlaceTitle(node()->FindDeep("TitleArea"), "tutorialHelpPopup_title");
   Node* row = PopupParts::PlaceButtonRow(node()->FindDeep("ButtonArea"));
   backButton = NodeOf(PopupParts::AddCloseButton(row, "common_buttonBack", "OnPreviousButtonCliked"));
-  nextButton = NodeOf(PopupParts::AddOKButton(row, "common_buttonNext", "OnNextButtonCliked"));
   closeButton = NodeOf(PopupParts::AddOKButton(row, "common_buttonClose", "OnOkButtonCliked"));
+  nextButton = NodeOf(PopupParts::AddOKButton(row, "common_buttonNext", "OnNextButtonCliked"));
   SwitchButton();
   SwitchHelpImages();
 }
 
 void TutorialHelpPopup::SwitchButton() {
-  // An empty list still offers a way out: its only page is the last one.
+  // Every page can be closed, the first one too: a player who has seen the help before need not
+  // page through it again.
   int32_t last = std::max<int32_t>(1, lastPage);
   if (backButton) backButton->SetActive(currentPage > 1);
   if (nextButton) nextButton->SetActive(currentPage < last);
-  if (closeButton) closeButton->SetActive(currentPage == last);
+  if (closeButton) closeButton->SetActive(true);
 }
 
 void TutorialHelpPopup::SwitchHelpImages() {

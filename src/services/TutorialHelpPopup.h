@@ -1,5 +1,6 @@
 #pragma once
-// The help pages (popup "TutorialHelp"): one picture at a time with back, next and close buttons.
+// The help pages (popup "TutorialHelp"): one picture at a time with back, next and close buttons;
+// close is there on every page.
 // It is opened with the pictures' file names; the class-wide callback runs once when the player
 // closes it with its close button.
 //

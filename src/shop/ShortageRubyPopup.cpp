@@ -4,6 +4,7 @@
 
 #include "engine/Layout.h"
 #include "engine/ui/Text.h"
+#include "shop/ShopPopup.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
 
@@ -32,8 +33,8 @@ void ShortageRubyPopup::OnCloseButtonCliked() {
 
 void ShortageRubyPopup::OnOKButtonCliked() {
   Close();
-  // The shop opens on its first tab (its start tab is 0 unless someone set another).
-  if (auto* popups = PopupManager::Instance()) popups->OpenPopup("Shop");
+  // Short of rubies: the shop on its ruby tab (or the open shop switched to it).
+  ShopPopup::Open(0, true);
 }
 
 }  // namespace hl

@@ -1,6 +1,6 @@
 #pragma once
 // "ShortageRuby": not enough rubies. Close runs the cancel action it was given (once); the shop
-// button opens the shop on its first tab and leaves the action for a later close.
+// button opens the shop on its ruby tab and leaves the action for a later close.
 #include <functional>
 
 #include "ui/PopupBase.h"

@@ -74,12 +74,15 @@ void SkillMissionPopup::Build() {
     }
   }
 
-  std::string message = AppManager::GetLocalizeText("skillMission_info");
-  ReplaceAll(message, "{data1}", std::to_string(target));
+  // Met or not, the message names the target; once met it says so, with what the player has.
+  bool met = player.skill >= target;
+  std::string message = AppManager::GetLocalizeText(met ? "skillMission_infoMet" : "skillMission_info");
+  ReplaceAll(message, "{data1}", FormatCount(target));
+  ReplaceAll(message, "{data2}", FormatCount(player.skill));
   if (messageLabel) messageLabel->SetText(message);
   if (currentCntLabel) currentCntLabel->SetText(FormatCount(player.skill));
   if (requiredCntLabel) requiredCntLabel->SetText(FormatCount(target));
-  if (player.skill < target) {
+  if (!met) {
     if (okBtn) okBtn->interactable = false;
     if (currentCntLabel) currentCntLabel->style.color = enoughMat;
   }

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/AppManager.h"
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Tween.h"
@@ -18,6 +19,7 @@
 #include "title/InputDataTransferCodePopup.h"
 #include "title/StartConfirmPopup.h"
 #include "ui/AlertView.h"
+#include "ui/EscapeKey.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -99,6 +101,11 @@ void TopViewController::OnDestroy() {
   UiSprites::Release(this);
   uiPanel = nullptr;
   appverLabel = userIDLabel = nullptr;
+}
+
+// Escape closes what lies on top, and on the bare title asks whether to quit.
+void TopViewController::Update(float) {
+  if (EventSystem::GetKeyDown(Key::Escape)) EscapeKey::CloseTopmostOrAskToQuit();
 }
 
 void TopViewController::StartTitleTweens() {
@@ -223,7 +230,12 @@ void TopViewController::DidCloseStartConfirmPopup(bool isNew) {
 
 void TopViewController::DidInitSocialID(const PlayerCreateData& data) {
   AppManager::saveData.social_id = data.social_id;
-  if (AppManager::DataSave()) {
+  bool saved;
+  {
+    AppManager::QuietSaveFailures quiet;  // this step tells the player itself, below
+    saved = AppManager::DataSave();
+  }
+  if (saved) {
     CreatePlayer();
     return;
   }

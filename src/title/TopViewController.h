@@ -60,6 +60,7 @@ class TopViewController : public Behaviour {
 
   void Awake() override;
   void Start() override;
+  void Update(float dt) override;
   void OnDestroy() override;
   const char* TypeName() const override { return "TopViewController"; }
 

@@ -27,7 +27,9 @@ inline constexpr const char* kFreshRecordJson =
     R"("is_forced":false,"is_ending":false,"mission_id":0,"skill":{"target_value":0}},"readLineCnt":0,)"
     R"("charaCommands":[],"backgroundCommands":[],"cutinCommands":[],"cutin00Commands":[],"bgmName":"",)"
     R"("backlogDatas":[],"flagDatas":[],"choiceDatas":[],"gotoLabel":""},"lessonGabageUpdateSec":0,)"
-    R"("activeGabages":[],"is_account_kept":false})";
+    R"("activeGabages":[],"is_account_kept":false,)"
+    // The reading options, after every field above.
+    R"("text_speed":0.0,"auto_wait_sec":3.0,"is_auto_wait_voice":false})";
 
 inline std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

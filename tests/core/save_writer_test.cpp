@@ -51,6 +51,9 @@ SaveData Full() {
   s.gotoLabel = "start/route_a";
   d.lessonGabageUpdateSec = 1700000000123LL;
   d.activeGabages.push_back({"g1", 8, {1.25f, -0.1f}});
+  d.text_speed = 0.37f;
+  d.auto_wait_sec = 4.5f;
+  d.is_auto_wait_voice = true;
   return d;
 }
 

@@ -5,6 +5,7 @@
 
 #include "RenderTestUtil.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/VideoBackend.h"
 
 namespace hl {
@@ -207,6 +208,46 @@ TEST(HeadlessScreenshot, DrawsEnglishAndJapaneseTextAsMeasured) {
   Ink wrapped = InkIn(*shot, {20, 20, 380, 70}, kBackground);
   EXPECT_LE(wrapped.maxX, 400);
   EXPECT_LT(wrapped.minY, 50) << "the sentence went on to a second line";
+}
+
+TEST(HeadlessScreenshot, EmojiDrawInColourAndCharactersNoFontHasShowAPlaceholder) {
+  auto video = Headless();
+  ASSERT_NE(video, nullptr);
+  ASSERT_NE(text::EmojiFont(), nullptr) << "fonts-noto-color-emoji is missing (scripts/install-deps.sh)";
+  DrawList list;
+  list.clearColor = {0.2f, 0.2f, 0.2f, 1};
+  const std::string name = "Mio \xF0\x9F\x98\x80\xE2\x9D\xA4\xEF\xB8\x8F";  // a grinning face, a red heart
+  list.Add(Label({20, 360, 760, 60}, name, 40, Color::White()));
+  auto shot = Shoot(*video, list, "emoji");
+  ASSERT_NE(shot, nullptr);
+
+  TextStyle style;
+  style.fontSize = 40;
+  float measured = TextMeasurer::Measure(name, style, 760).width;
+  float plain = TextMeasurer::Measure("Mio ", style, 760).width;
+  EXPECT_GT(measured - plain, 60) << "two emoji take room of their own";
+  int coloured = 0;
+  for (int y = 360; y < 420; ++y) {
+    for (int x = 20; x < 20 + static_cast<int>(measured); ++x) {
+      Rgba p = PixelAt(*shot, x, y);
+      coloured += (p[0] > 180 && p[1] > 140 && p[2] < 90) || (p[0] > 180 && p[1] < 90 && p[2] < 90);
+    }
+  }
+  EXPECT_GT(coloured, 300) << "the emoji are drawn in their colours (yellow, red), not as white boxes";
+  EXPECT_EQ(InkIn(*shot, {20 + measured + 4, 360, 760 - measured - 4, 60}, kBackground).count, 0)
+      << "drawn as wide as measured";
+
+  // A character neither face has: a visible stand-in, not an empty box.
+  TextMetrics missing = TextMeasurer::Measure("A\xF0\x9D\x84\x9E", style, 0);  // a musical clef
+  ASSERT_EQ(missing.lines.size(), 1u);
+  EXPECT_EQ(missing.lines[0].text, std::string("A") + text::kMissingGlyph);
+  // Joiners and selectors stay with their emoji; after a letter they draw nothing.
+  EXPECT_EQ(TextMeasurer::Measure("A\xEF\xB8\x8F", style, 0).lines[0].text, "A");
+  text::Block joined = text::LayOut("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", style, 0);
+  ASSERT_EQ(joined.lines.size(), 1u);
+  ASSERT_EQ(joined.lines[0].pieces.size(), 1u);
+  EXPECT_TRUE(joined.lines[0].pieces[0].emoji);
+  EXPECT_LT(joined.lines[0].width, 60) << "a joined sequence is one picture";
 }
 
 TEST(HeadlessScreenshot, UploadsAgainWhenPixelsChange) {

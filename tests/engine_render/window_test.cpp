@@ -1,8 +1,18 @@
-// The window backend on SDL's dummy video driver, and the painter on a plain software renderer.
+// The window backend on SDL's dummy video driver and on a bare X display, and the painter on a plain
+// software renderer.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "RenderTestUtil.h"
 #include "engine/render/SdlPainter.h"
@@ -111,6 +121,97 @@ TEST_F(WindowBackend, ScreenshotIsOfTheVirtualScreen) {
   EXPECT_EQ(shot->Height(), 1080);
   EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
   EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
+}
+
+// A real X display without a window manager (Xvfb), for what only a real window shows.
+class BareXDisplay {
+ public:
+  BareXDisplay() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      int null = open("/dev/null", O_WRONLY);
+      dup2(null, STDERR_FILENO);
+      std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    // Xvfb writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~BareXDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& name() const { return display_; }
+
+  // The size X gives a window, asked of X by another client (not what SDL believes).
+  std::pair<int, int> SizeOf(const std::string& title) const {
+    std::string command = "xwininfo -display " + display_ + " -name '" + title + "' 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return {0, 0};
+    int w = 0, h = 0;
+    char line[256];
+    while (fgets(line, sizeof line, p)) {
+      std::sscanf(line, "  Width: %d", &w);
+      std::sscanf(line, "  Height: %d", &h);
+    }
+    pclose(p);
+    return {w, h};
+  }
+
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+TEST(WindowOnBareX, TheDrawableFollowsEveryFullscreenChange) {
+  if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null") != 0) {
+    GTEST_SKIP() << "Xvfb and xwininfo are needed (scripts/install-deps.sh)";
+  }
+  BareXDisplay x;
+  ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
+  std::string oldDriver = std::getenv("SDL_VIDEODRIVER") ? std::getenv("SDL_VIDEODRIVER") : "";
+  std::string oldDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("DISPLAY", x.name().c_str(), 1);
+  {
+    const std::string title = "heartline-fullscreen-test";
+    auto video = VideoBackend::Create({.screenSize = {1920, 1080}, .windowWidth = 1280, .windowHeight = 720, .title = title});
+    ASSERT_NE(video, nullptr) << SDL_GetError();
+    std::vector<InputEvent> events;
+    video->PollEvents(events);
+    EXPECT_EQ(x.SizeOf(title), (std::pair{1280, 720}));
+    struct Step {
+      bool fullscreen;
+      std::pair<int, int> size;
+    };
+    for (Step step : {Step{true, {1920, 1080}}, Step{false, {1280, 720}}, Step{true, {1920, 1080}}}) {
+      SCOPED_TRACE(step.fullscreen ? "to fullscreen" : "back to the window");
+      video->SetFullscreen(step.fullscreen);
+      video->PollEvents(events);
+      std::pair<int, int> real = x.SizeOf(title);
+      Vec2 drawn = video->DrawableSize();
+      // What is drawn is what X shows: no part of the picture is cut off, none left empty.
+      EXPECT_EQ(real, step.size);
+      EXPECT_EQ(static_cast<int>(drawn.x), real.first);
+      EXPECT_EQ(static_cast<int>(drawn.y), real.second);
+    }
+  }
+  setenv("SDL_VIDEODRIVER", oldDriver.c_str(), 1);
+  if (oldDriver.empty()) unsetenv("SDL_VIDEODRIVER");
+  setenv("DISPLAY", oldDisplay.c_str(), 1);
+  if (oldDisplay.empty()) unsetenv("DISPLAY");
 }
 
 // A painter on its own software renderer, for what the backends do not show.

@@ -102,7 +102,12 @@ TEST_F(HomeScreenTest, ANewPlayersHome) {
   EXPECT_GE(help->lastPage, 1);
   EXPECT_FALSE(AppManager::saveData.is_first_mypage);
   EXPECT_FALSE(AppManager::DataLoad().is_first_mypage);
-  CloseHelp();
+  // Its first page can be closed with a tap, without paging to the end.
+  ASSERT_GT(help->lastPage, 1);
+  ASSERT_EQ(help->currentPage, 1);
+  TapHandler(Popup(TutorialHelpPopup::kName), "OnOkButtonCliked");
+  ASSERT_TRUE(RunUntil([&] { return Popups().PopupCount() == 0; })) << "the first help page did not close";
+  Frames(2);
   home = OpenHome();
   Frames(10);
   EXPECT_FALSE(Popups().IsOpen(TutorialHelpPopup::kName));

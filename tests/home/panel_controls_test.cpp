@@ -216,12 +216,12 @@ TEST_F(PanelTest, TheTapEffectFollowsTouchesWithoutTakingThem) {
 TEST_F(PanelTest, HelpPagesShowTheButtonsOfEachPage) {
   struct Case {
     std::vector<std::string> pictures;
-    // back, next, close shown on each page from the first
+    // back, next, close shown on each page from the first (close on every page)
     std::vector<std::array<bool, 3>> pages;
   } cases[] = {
       {{"help_mypage_01.jpg"}, {{false, false, true}}},
       {{"help_mypage_01.jpg", "help_mypage_02.jpg", "help_album_01.jpg"},
-       {{false, true, false}, {true, true, false}, {true, false, true}}},
+       {{false, true, true}, {true, true, true}, {true, false, true}}},
       {{}, {{false, false, true}}},  // no picture still offers the way out
   };
   for (const Case& c : cases) {

@@ -80,6 +80,8 @@ class FakeScreen : public ScenarioScreen {
     return onStage ? onStage(word, row) : false;
   }
   void OnAutoPlayStop() override { ++autoStops; }
+  bool voicePlaying = false;  // what the voice channel answers
+  bool IsVoicePlaying() const override { return voicePlaying; }
   void HideLoadingIndicator() override { ++loadingHides; }
   void OnFinishScenario() override {
     ++finishCount;

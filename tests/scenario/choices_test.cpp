@@ -52,8 +52,16 @@ TEST(ChoiceGates, MainVocabulary) {
       {"another code's hiding does not apply", "@selectadd,A,a\n@selectend", ServerHides("other", {1}), "1:A "},
       {"the block ends at its first selectend", "@selectadd,A,a\n@selectend\n@select,r\n@selectadd,B,b\n@selectend",
        {}, "1:A "},
-      {"a dead block does not take the next block's choices",
-       "@if,a,1,equal\n@selectadd,A,a\n@selectend\n@select,r\n@selectadd,B,b\n@selectend", {}, "-1:A "},
+      {"a block with nothing visible goes on to the next block's choices, numbered on under its code",
+       "@if,a,1,equal\n@selectadd,A,a\n@selectend\n@select,r\n@selectadd,B,b\n@selectadd,C,c\n@selectend", {},
+       "-1:A 2:B 3:C "},
+      {"the scan goes on past every block with nothing visible",
+       "@if,a,1,equal\n@selectadd,A,a\n@selectend\n@select,r\n@else\n@selectadd,B,b\n@selectend\n@selectadd,C,c\n"
+       "@selectend",
+       {}, "-1:A -2:B 3:C "},
+      {"the server's hidden numbers count on across the blocks",
+       "@selectadd,A,a\n@selectend\n@select,r\n@selectadd,B,b\n@selectadd,C,c\n@selectend", ServerHides("q", {1, 2}),
+       "-1:A -2:B 3:C "},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -82,6 +90,22 @@ TEST(ChoiceGates, MainBlockLabelsAndWhereReadingGoesOn) {
   ChoiceBlockScan unterminated = ScanSelectBlock(open, 0, "q", {}, {});
   EXPECT_FALSE(unterminated.HasButtons());
   EXPECT_EQ(unterminated.continueLine, 1);
+
+  // The buttons of a later block are built at its "@selectend", and a pick goes on after that one.
+  auto later = Lines("@select,q\n@else\n@selectadd,A,a\n@selectend\nbetween\n@select,r\n@selectadd,B,b\n@selectend\nafter");
+  ChoiceBlockScan onward = ScanSelectBlock(later, 0, "q", {}, {});
+  ASSERT_TRUE(onward.HasButtons());
+  EXPECT_EQ(onward.block.code, "q");
+  ASSERT_EQ(onward.visible.size(), 1u);
+  EXPECT_EQ(onward.visible[0].num, 2);
+  EXPECT_EQ(onward.endLine, 7);
+  EXPECT_EQ(onward.continueLine, 8);
+
+  // Nothing visible up to the end of the script: reading goes on after the block's own end.
+  auto dead = Lines("@select,q\n@else\n@selectadd,A,a\n@selectend\nafter\n@select,r\n@else\n@selectadd,B,b\n@selectend");
+  ChoiceBlockScan none = ScanSelectBlock(dead, 0, "q", {}, {});
+  EXPECT_FALSE(none.HasButtons());
+  EXPECT_EQ(none.continueLine, 4);
 }
 
 TEST(ChoiceGates, OtherVocabulary) {
@@ -93,10 +117,14 @@ TEST(ChoiceGates, OtherVocabulary) {
     int endLine;
   } cases[] = {
       {"plain", "%select,q,A,B\n%cm,0", {}, "1:A 2:B ", 1},
-      {"server hides 1: every later one too", "%select,q,A,B,C\n%cm,0", ServerHides("q", {1}), "-1:A -2:B -3:C ", 1},
+      {"server hides 1: every later one too, so nothing is built", "%select,q,A,B,C\n%cm,0", ServerHides("q", {1}),
+       "-1:A -2:B -3:C ", -1},
       {"server hides 2", "%select,q,A,B,C\n%cm,0", ServerHides("q", {2}), "1:A -2:B -3:C ", 1},
       {"conditions do not gate this vocabulary", "%select,q,A\n@if,1,2,equal\n%cm,0", {}, "1:A ", 2},
-      {"a code with no choices", "%select,q\n%cm,0", {}, "", 1},
+      {"a code with no choices: nothing to build, the scan reaches the end", "%select,q\n%cm,0", {}, "", -1},
+      {"nothing visible: the scan goes on to the next block, numbered on",
+       "%select,q,A\n%cm,0\nx\n%select,r,B,C\n%cm,0", ServerHides("q", {1}), "-1:A -2:B -3:C ", -1},
+      {"an empty block goes on to the next one", "%select,q\n%cm,0\nx\n%select,r,B,C\n%cm,0", {}, "1:B 2:C ", 4},
       {"no end line", "%select,q,A", {}, "1:A ", -1},
   };
   for (auto& c : cases) {
@@ -110,6 +138,12 @@ TEST(ChoiceGates, OtherVocabulary) {
   ChoiceBlockScan scan = ScanSelectBlockOther(lines, 0, "q", {});
   EXPECT_EQ(scan.visible[1].label, "%cm,2");
   EXPECT_EQ(scan.continueLine, 5);  // as after a branch: the line after "%cm,0" is passed over
+
+  // Nothing visible anywhere: reading goes on after the block's own "%cm,0", as after a branch.
+  auto dead = Lines("%select,q,A\n%cm,0\npassed over\nafter\n%select,r,B\n%cm,0");
+  ChoiceBlockScan none = ScanSelectBlockOther(dead, 0, "q", ServerHides("q", {1}));
+  EXPECT_FALSE(none.HasButtons());
+  EXPECT_EQ(none.continueLine, 3);
 }
 
 TEST(RecordChoice, OneRecordPerCodeTheLatestLast) {

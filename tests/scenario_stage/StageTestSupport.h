@@ -263,10 +263,10 @@ class StageTest : public ::testing::Test {
         .dataSave = [this] { ++saves; },
         .isDataSave = isDataSave,
         .trace = &trace,
-        .backgroundRoot = stageNode->Find("BackgroundRoot"),
-        .charaRoot = stageNode->Find("CharaRoot"),
-        .cutinRoot = stageNode->Find("CutinRoot"),
-        .cutin00Root = stageNode->Find("Cutin00Root"),
+        .backgroundRoot = stageNode->FindDeep("BackgroundRoot"),
+        .charaRoot = stageNode->FindDeep("CharaRoot"),
+        .cutinRoot = stageNode->FindDeep("CutinRoot"),
+        .cutin00Root = stageNode->FindDeep("Cutin00Root"),
         .loadSprite = loader,
     });
     if (read) {
@@ -299,7 +299,7 @@ class StageTest : public ::testing::Test {
     }, limit) >= 0;
   }
 
-  Node* Root(const char* name) const { return stageNode->Find(name); }
+  Node* Root(const char* name) const { return stageNode->FindDeep(name); }
   Node* Chara(const std::string& objectName) const { return stage->FindChara(objectName); }
   std::vector<std::string> LiveNames(const char* rootName) const {
     std::vector<std::string> out;

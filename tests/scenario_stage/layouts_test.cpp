@@ -24,8 +24,13 @@ TEST_F(LayoutsTest, StageLayoutsHoldWhatTheStageExpects) {
   } cases[] = {
       {"Prefab/View/NovelStage",
        [](Node& n) {
-         EXPECT_NE(n.GetComponent<CameraBlur>(), nullptr);
-         for (const char* root : {"BackgroundRoot", "CharaRoot", "CutinRoot", "Cutin00Root"}) EXPECT_NE(n.Find(root), nullptr) << root;
+         for (const char* root : {"BackgroundRoot", "CharaRoot", "CutinRoot", "Cutin00Root"})
+           EXPECT_NE(n.FindDeep(root), nullptr) << root;
+         // The camera blurs the background and the characters; the cut-ins lie outside its node.
+         for (const char* root : {"BackgroundRoot", "CharaRoot"})
+           EXPECT_NE(n.FindDeep(root)->GetComponentInParent<CameraBlur>(), nullptr) << root;
+         for (const char* root : {"CutinRoot", "Cutin00Root"})
+           EXPECT_EQ(n.FindDeep(root)->GetComponentInParent<CameraBlur>(), nullptr) << root;
        }},
       {"Prefab/View/NovelCharaImage",
        [](Node& n) {

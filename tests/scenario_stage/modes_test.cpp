@@ -10,6 +10,7 @@
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
 #include "scenario/modes/ScenarioBacklog.h"
+#include "ui/AlertView.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -89,7 +90,7 @@ TEST_F(ModesTest, AutoLeavesAPage3SecondsAfterItIsFullyTyped) {
   EXPECT_TRUE(Shown(vc->autoStopButton));
   EXPECT_TRUE(Shown(vc->autoStopImage));
   EXPECT_FALSE(Shown(vc->skipStopImage));
-  EXPECT_TRUE(Shown(vc->autoIcon));
+  EXPECT_FALSE(Shown(vc->autoIcon));  // one badge: the stop button's face names the mode
   float typed = SecondsUntil([&] { return reader->showingText.empty(); }, 5);
   ASSERT_GT(typed, 1.0f);  // 39 characters, one every other frame
   float next = UntilPage("Next.", 5);
@@ -276,7 +277,8 @@ TEST_F(ModesTest, PagesReadWhileTheWindowIsHiddenStayHidden) {
   EXPECT_FALSE(Shown(vc->autoIcon));
   EXPECT_TRUE(Shown(vc->autoStopButton));
   vc->UIShowHide(true);
-  EXPECT_TRUE(Shown(vc->autoIcon));
+  EXPECT_TRUE(Shown(vc->skipStopImage));
+  EXPECT_FALSE(Shown(vc->autoIcon));
 }
 
 TEST_F(ModesTest, TheMenuOpensTheBacklogAndTheBacklogHoldsEveryPageAndChoice) {
@@ -424,6 +426,199 @@ TEST_F(ModesTest, TheHomeEntryLeavesForHome) {
   vc->OnSelectMenuHome();
   EXPECT_FALSE(Shown(vc->menuPanel));
   EXPECT_GT(NavigationManager::Instance()->RunningChanges(), 0);
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Faults found when players tried the screen
+
+TEST_F(ModesTest, OneBadgeNamesTheModeThatRuns) {
+  Open("One.\nTwo.\nThree.\nFour.\n");
+  vc->OnSelectMenuSkip();
+  Frames(2);
+  EXPECT_TRUE(Shown(vc->skipStopImage));
+  EXPECT_FALSE(Shown(vc->autoStopImage));
+  EXPECT_FALSE(Shown(vc->autoIcon));  // it said "AUTO" while skipping
+  vc->OnSelectMenuAuto();
+  Frames(2);
+  EXPECT_TRUE(Shown(vc->autoStopImage));
+  EXPECT_FALSE(Shown(vc->skipStopImage));
+  EXPECT_FALSE(Shown(vc->autoIcon));  // a second badge saying the same
+}
+
+TEST_F(ModesTest, CtrlInATicketedStorySaysWhySkipIsOff) {
+  Open("One.\n");
+  ASSERT_NE(vc->skipButton, nullptr);
+  auto* label = vc->skipButton->node()->Find("Label")->GetComponent<Text>();
+  const Color offered = label->style.color;
+  MypageViewController::mypageData.current_story.use_ticket = true;
+  Open("One.\nTwo.\n");
+  label = vc->skipButton->node()->Find("Label")->GetComponent<Text>();
+  EXPECT_LT(label->style.color.r, offered.r);  // the entry's words are dimmed with its icon
+  ASSERT_NE(vc->skipNotice, nullptr);
+  EXPECT_FALSE(Shown(vc->skipNotice));
+  Key(InputEvent::Type::KeyDown, hl::Key::LCtrl);
+  Frames(2);
+  EXPECT_EQ(reader->autoSpeed, 0);
+  EXPECT_TRUE(Shown(vc->skipNotice));
+  Key(InputEvent::Type::KeyUp, hl::Key::LCtrl);
+  Seconds(ScenarioViewController::kSkipNoticeSeconds + 0.1f);
+  EXPECT_FALSE(Shown(vc->skipNotice));
+}
+
+TEST_F(ModesTest, EscapeClosesTheTopmostAlertOrPopupBeforeItOpensTheMenu) {
+  Open("One.\nTwo.\n");
+  int answered = -1;
+  AlertView* alert = AlertView::Init();
+  ASSERT_NE(alert, nullptr);
+  alert->Create("Really?", AlertView::AlertType::cancelable_notice, [&](int32_t, int32_t index) { answered = index; });
+  Frames(2);
+  Press(hl::Key::Escape);
+  EXPECT_EQ(answered, 0);  // its cancel button, "No"
+  EXPECT_FALSE(vc->menuButton->isOn);
+
+  auto* popups = PopupManager::Instance();
+  ASSERT_NE(popups->OpenPopup(ScenarioViewController::kSettingPopup), nullptr);
+  Seconds(0.5f);
+  Press(hl::Key::Escape);
+  Seconds(0.5f);
+  EXPECT_FALSE(popups->IsOpen(ScenarioViewController::kSettingPopup));
+  EXPECT_FALSE(vc->menuButton->isOn);
+
+  Press(hl::Key::Escape);  // nothing on top: the menu
+  EXPECT_TRUE(vc->menuButton->isOn);
+}
+
+TEST_F(ModesTest, TheNextPageIconFollowsTheTextWindow) {
+  Open("@novel_mode=2\nA page in the window at the top.\n");
+  ASSERT_TRUE(SecondsUntil([&] { return Shown(vc->nextPageIcon); }, 2) >= 0);
+  // Placed by the top layout: anchored to the top of the screen, not left at the bottom.
+  EXPECT_FLOAT_EQ(vc->nextPageIcon->anchorMin.y, 1);
+  const Rect window = vc->modeUIs[2]->FindDeep("TextPanel")->WorldRect();
+  const Rect icon = vc->nextPageIcon->WorldRect();
+  EXPECT_GE(icon.y, window.y);
+  EXPECT_LE(icon.y + icon.h, window.y + window.h);
+
+  // Hidden with the window by "@text,delete", and back with it.
+  Save().currentScenarioData = CurrentScenarioData{};  // a fresh start, not a resume of the first
+  Open("First.\n@text,delete,800\nWritten while hidden.\n");
+  vc->OnNextPageButtonClicked();
+  ASSERT_GE(SecondsUntil([&] { return reader->isWaitClick && reader->showingText.empty() &&
+                                      Message() == "Written while hidden."; }, 2), 0);
+  Frames(2);
+  EXPECT_FALSE(Shown(vc->modeUIs[0]));
+  EXPECT_FALSE(Shown(vc->nextPageIcon));
+  Seconds(0.9f);
+  EXPECT_TRUE(Shown(vc->modeUIs[0]));
+  EXPECT_TRUE(Shown(vc->nextPageIcon));
+}
+
+TEST_F(ModesTest, ABackgroundReadWhileSkippingPlaysNoFadeOnceSkipHasStopped) {
+  AddPicture("park.jpg", 64, 36);
+  // The routine of the second line looks at the stage on a later frame (the picture of a new one
+  // may come later still), when the reading has reached the choice.
+  Open("$park\nOne.\n$park,fadein,1000\n@select,q\n@selectadd,A,a\n@selectadd,B,a\n@selectend\n*a\nA.\n");
+  vc->OnSelectMenuSkip();
+  ASSERT_GE(SecondsUntil([&] { return !vc->ChoiceButtons().empty(); }, 2), 0);
+  EXPECT_EQ(reader->autoSpeed, 0);  // the choice stopped skip
+  // The picture comes after skip stopped: its line was read at once, so no fade holds the choice.
+  for (int f = 0; f < 30; ++f) {
+    Frames(1);
+    ASSERT_TRUE(vc->IsInputEnabled()) << "frame " << f;
+  }
+  EXPECT_LT(reader->effectWait, 0);
+  ASSERT_EQ(vc->backgroundRoot->ChildCount(), 1);
+}
+
+TEST_F(ModesTest, AResumedStageHasItsBackgroundBeforeItsCharacters) {
+  AddPicture("park.jpg", 64, 36);
+  AddPicture("mika.png", 20, 40);
+  StoryData story;
+  story.chapter_id = 4;
+  MypageViewController::mypageData.current_story = story;
+  CurrentScenarioData& saved = Save().currentScenarioData;
+  saved.storyData = story;
+  saved.readLineCnt = 0;
+  saved.charaCommands = {"@ch,mika,left,1"};
+  saved.backgroundCommands = {"$park"};
+  ScenarioViewController::scriptText = "Where it goes on.\n";
+  SceneManager::LoadScene("ScenarioScene");
+  vc = nullptr;
+  for (int f = 0; f < 120; ++f) {
+    Frames(1);
+    vc = ScenarioViewController::Current();
+    if (!vc || !vc->charaRoot) continue;
+    for (auto& c : vc->charaRoot->Children()) {
+      if (!c->ActiveInHierarchy()) continue;
+      ASSERT_EQ(vc->backgroundRoot->ChildCount(), 1) << "a character stood over black on frame " << f;
+      ASSERT_TRUE(vc->backgroundRoot->Child(0)->ActiveInHierarchy()) << "frame " << f;
+    }
+  }
+  ASSERT_NE(vc, nullptr);
+  EXPECT_NE(vc->stage->FindChara("1:mika"), nullptr);
+}
+
+TEST_F(ModesTest, AResumedChoiceShowsThePageItWasShownUnder) {
+  StoryData story;
+  story.chapter_id = 5;
+  MypageViewController::mypageData.current_story = story;
+  CurrentScenarioData& saved = Save().currentScenarioData;
+  saved.storyData = story;
+  saved.readLineCnt = 2;  // after the page before the block
+  BacklogData page;
+  page.name = "Mika";
+  page.message = "Which way?";
+  saved.backlogDatas = {page};
+  Open("#Mika\nWhich way?\n@select,q\n@selectadd,Left,a\n@selectadd,Right,a\n@selectend\n*a\nGone.\n");
+  ASSERT_FALSE(vc->ChoiceButtons().empty());
+  EXPECT_TRUE(Shown(vc->modeUIs[0]));
+  EXPECT_EQ(vc->modeUIs[0]->FindDeep("TextPanel")->GetComponentInChildren<Text>(true)->text, "Which way?");
+  EXPECT_EQ(vc->modeUIs[0]->FindDeep("NamePanel")->GetComponentInChildren<Text>(true)->text, "Mika");
+  EXPECT_EQ(vc->backLog->EntryCount(), 1);  // not logged twice
+}
+
+TEST_F(ModesTest, EveryChoiceOfALongBlockIsPressableThroughTheScreen) {
+  std::string script = "@select,q\n";
+  for (int i = 1; i <= 9; ++i) script += "@selectadd,Choice " + std::to_string(i) + ",c" + std::to_string(i) + "\n";
+  script += "@selectend\n";
+  for (int i = 1; i <= 9; ++i) script += "*c" + std::to_string(i) + "\nPicked " + std::to_string(i) + ".\n@end\n";
+  Open(script);
+  std::vector<Button*> buttons = vc->ChoiceButtons();
+  ASSERT_EQ(buttons.size(), 9u);
+  // The last is below the list's view until the list is scrolled to it; then a tap at its middle
+  // reaches it through the input path.
+  const Rect view = vc->choicePanel->FindDeep("Viewport")->WorldRect();
+  auto inView = [&](Button* b) {
+    const Rect r = b->node()->WorldRect();
+    return r.y >= view.y - 0.5f && r.y + r.h <= view.y + view.h + 0.5f;
+  };
+  EXPECT_TRUE(inView(buttons[0]));
+  EXPECT_FALSE(inView(buttons[8]));
+  vc->ScrollChoiceIntoView(8);
+  EXPECT_TRUE(inView(buttons[8]));
+  const Rect r = buttons[8]->node()->WorldRect();
+  const Vec2 p{r.x + r.w / 2, r.y + r.h / 2};
+  Engine::Get().InjectEvent(InputEvent::Pointer(InputEvent::Type::PointerDown, p));
+  Engine::Get().InjectEvent(InputEvent::Pointer(InputEvent::Type::PointerUp, p));
+  Frames(2);
+  EXPECT_EQ(Message(), "Picked 9.");
+  ASSERT_EQ(Save().currentScenarioData.choiceDatas.size(), 1u);
+  EXPECT_EQ(Save().currentScenarioData.choiceDatas[0].num, 9);
+}
+
+TEST_F(ModesTest, TwoLineChoiceLabelsFitInsideTheirButtons) {
+  const std::string longer = "Tell her the projector is the most beautiful thing you have seen in this town, and mean it";
+  Open("@select,q\n@selectadd," + longer + ",a\n@selectadd,Say nothing,a\n@selectend\n*a\nx\n");
+  std::vector<Button*> buttons = vc->ChoiceButtons();
+  ASSERT_EQ(buttons.size(), 2u);
+  Text* label = buttons[0]->node()->Find("Text")->GetComponent<Text>();
+  const Vec2 box = label->node()->RectSize();
+  const Vec2 needed = label->PreferredSize(box.x);
+  EXPECT_LE(needed.y, box.y);
+  EXPECT_GT(needed.y, label->style.fontSize * 1.5f);  // it wraps onto a second line
+  const Rect inner = label->node()->WorldRect(), button = buttons[0]->node()->WorldRect();
+  EXPECT_GE(inner.y, button.y);
+  EXPECT_LE(inner.y + inner.h, button.y + button.h);
 }
 
 }  // namespace

@@ -108,5 +108,88 @@ TEST_F(StageScreenshot, TheScenarioScreenWithItsMenuAndBacklog) {
   EXPECT_EQ(vc->backLog->EntryCount(), 5);
 }
 
+
+// A full-screen still covers the whole screen: no strip of the stage below it.
+TEST_F(StageScreenshot, AFullScreenCutInCoversTheScreenAndStaysSharpUnderTheBlur) {
+  AddPicture("still.png", 1920, 1080, Color{0.9f, 0.1f, 0.1f, 1});
+  AddPicture("card.png", 200, 200, Color{0.1f, 0.1f, 0.9f, 1});
+  Start("$park,blur,4\n@cutin,still.png\n@00cutin,card.png\nshown\n");
+  ASSERT_TRUE(ReadUntilPage("shown", 2));
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/cutin_blur.png"));
+  auto shot = Texture::FromFile(outDir + "/cutin_blur.png");
+  ASSERT_NE(shot, nullptr);
+  // The still reaches the bottom row and the top row.
+  for (int y : {0, 1079}) {
+    const uint8_t* p = Pixel(*shot, 960, y);
+    EXPECT_GT(p[0], 200) << "row " << y;
+    EXPECT_LT(p[2], 60) << "row " << y;
+  }
+  // The card's edge is hard: the camera blurs the stage below the cut-in layers, not the cut-ins.
+  const uint8_t* inside = Pixel(*shot, 862, 540);
+  EXPECT_LT(inside[0], 40);
+  EXPECT_GT(inside[2], 210);
+  const uint8_t* outside = Pixel(*shot, 857, 540);
+  EXPECT_GT(outside[0], 200);
+}
+
+// The choice screens a player sees: a block of seven, a two-line choice, and skip's badge.
+class ScenarioScreenShots : public StageScreenshot {
+ protected:
+  ScenarioViewController* Open(const std::string& script) {
+    MypageViewController::mypageData = MypageData{};
+    ScenarioViewController::flagDatas.clear();
+    ScenarioViewController::choicesDatas.clear();
+    ScenarioViewController::isDataSave = true;
+    AppManager::saveData.currentScenarioData = CurrentScenarioData{};
+    ScenarioViewController::scriptText = script;
+    SceneManager::LoadScene("ScenarioScene");
+    Frames(3);
+    return ScenarioViewController::Current();
+  }
+};
+
+TEST_F(ScenarioScreenShots, SevenChoicesTwoLineChoicesAndTheSkipBadge) {
+  std::string seven = "$park\n@ch,mika:mika_smile,left,1\nWhere should we go?\n@select,q\n";
+  for (const char* c : {"The pier", "The lighthouse", "The old observatory on the hill", "The café",
+                        "The shrine", "The station", "Home"})
+    seven += std::string("@selectadd,") + c + ",a\n";
+  seven += "@selectend\n*a\nx\n";
+  ScenarioViewController* vc = Open(seven);
+  ASSERT_NE(vc, nullptr);
+  for (int i = 0; i < 200 && vc->ChoiceButtons().empty(); ++i) {
+    if (vc->Reader()->isWaitClick) vc->OnNextPageButtonClicked();
+    Frames(1);
+  }
+  ASSERT_EQ(vc->ChoiceButtons().size(), 7u);
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/choices_seven.png"));
+  vc->ScrollChoiceIntoView(6);
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/choices_seven_scrolled.png"));
+
+  vc = Open("$park\nWhat do you say?\n@select,q\n"
+            "@selectadd,Tell her the projector is the most beautiful thing you have seen in this town,a\n"
+            "@selectadd,Ask about the poem that fell out of the notebook on the way up the hill,a\n"
+            "@selectadd,Say nothing,a\n@selectend\n*a\nx\n");
+  ASSERT_NE(vc, nullptr);
+  for (int i = 0; i < 200 && vc->ChoiceButtons().empty(); ++i) {
+    if (vc->Reader()->isWaitClick) vc->OnNextPageButtonClicked();
+    Frames(1);
+  }
+  ASSERT_EQ(vc->ChoiceButtons().size(), 3u);
+  Frames(2);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/choices_two_lines.png"));
+
+  vc = Open("$park\n@ch,ren:ren_calm,right,2\n#Ren\nThe tide is coming in.\nThe lanterns are lit one by one.\n"
+            "The last ferry sounds its horn.\nThe gulls go quiet.\n");
+  ASSERT_NE(vc, nullptr);
+  vc->OnSelectMenuSkip();
+  Frames(3);
+  ASSERT_TRUE(Engine::Get().Screenshot(outDir + "/skip_badge.png"));
+  EXPECT_TRUE(vc->skipStopImage->ActiveInHierarchy());
+  EXPECT_FALSE(vc->autoIcon->ActiveInHierarchy());
+}
+
 }  // namespace
 }  // namespace hl::test

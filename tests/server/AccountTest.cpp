@@ -86,12 +86,21 @@ TEST_F(AccountTest, RenameChecksBothNames) {
   const std::vector<Case> cases = {
       {"Aki", "Akkun", true},
       {"  Rin  ", "Rinrin", true},                 // trimmed
+      {"\xe2\x9d\xa4\xef\xb8\x8f", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", true},  // emoji sequences
       {"\xe3\x81\x95\xe3\x81\x8f\xe3\x82\x89", "\xe3\x81\x95\xe3\x81\x8f", true},  // Japanese
       {"", "Nick", false},
       {"Aki", "   ", false},
       {"ABCDEFGHIJKLM", "Nick", false},            // 13 characters
       {"Aki\nRin", "Nick", false},                 // control character
       {"\xff\xfe", "Nick", false},                 // not UTF-8
+      {"Aki\xc2\x85", "Nick", false},             // C1 control character (next line)
+      {"\xe2\x80\x8b\xe2\x80\x8b", "Nick", false},  // only zero-width spaces
+      {"\xef\xbb\xbf", "Nick", false},              // only a byte-order mark
+      {"\xe3\x80\x80\xe2\x80\x8d\xef\xb8\x8f", "Nick", false},  // ideographic space, joiner, selector
+      {"Aki\xe2\x80\xaeniR", "Nick", false},       // right-to-left override
+      {"Aki\xe2\x81\xa7", "Nick", false},          // first strong isolate
+      {"Aki\xe2\x80\x8f", "Nick", false},          // right-to-left mark
+      {"Aki", "\xe2\x80\xa8", false},              // line separator
   };
   for (const Case& c : cases) {
     Answer answer = api_.Post("api/player/rename.json",

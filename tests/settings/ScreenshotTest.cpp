@@ -32,6 +32,8 @@ TEST_F(Screens, EachPopupInEachState) {
        "SettingMypage_1"},
       {"SettingMypage", [](Node* p) { p->GetComponent<SettingMypagePopup>()->OnChangeTabButtonClicked(2); },
        "SettingMypage_2"},
+      {"SettingMypage", [](Node* p) { p->GetComponent<SettingMypagePopup>()->OnChangeTabButtonClicked(3); },
+       "SettingMypage_3"},
       {"SettingTop", data, "SettingTop"},
       {"DownloadSetting", data, "DownloadSetting"},
       {"GetDataTransferCode", data, "GetDataTransferCode"},

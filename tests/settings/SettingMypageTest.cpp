@@ -149,6 +149,8 @@ TEST_F(SettingMypage, TheOnOffPairsStoreTheirOption) {
   };
   for (const Case& c : steps) {
     SCOPED_TRACE(c.toggle);
+    // The text display pair is on the reading tab.
+    Tap(Child(popup, std::string(c.toggle).starts_with("Text") ? "Tab3" : "Tab0"));
     Tap(Child(popup, c.toggle));
     EXPECT_EQ(AppManager::saveData.is_push_notification, c.push);
     EXPECT_EQ(AppManager::saveData.is_text_show_at_once, c.text);
@@ -159,6 +161,54 @@ TEST_F(SettingMypage, TheOnOffPairsStoreTheirOption) {
     EXPECT_EQ(s->pushOnToggle->isOn, c.push);
     EXPECT_EQ(s->textOnToggle->isOn, c.text);
   }
+}
+
+TEST_F(SettingMypage, TheReadingOptionsOpenAsBeforeAndEachControlStoresItsOption) {
+  SoundManager* sound = SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  SettingMypagePopup* s = OpenSettings();
+  ASSERT_NE(s, nullptr);
+  // A fresh record: the classic typing pace, the 3 s wait in the slider's middle, no voice wait.
+  EXPECT_FLOAT_EQ(s->textSpeedSlider->value, 0);
+  EXPECT_FLOAT_EQ(s->autoSpeedSlider->value, 0.5f);
+  EXPECT_FLOAT_EQ(s->voiceSlider->value, 0.5f);
+  EXPECT_FALSE(s->autoVoiceOnToggle->isOn);
+  EXPECT_TRUE(s->autoVoiceOffToggle->isOn);
+  Tap(Child(popup, "Tab3"));
+  EXPECT_EQ(ShownPanels(), Names{"3"});
+  EXPECT_EQ(TextOf(popup, "TextSpeedLabel"), L("settingMypagePopup_textSpeed"));
+
+  s->voiceSlider->SetValue(0.2f);
+  Frames(1);
+  EXPECT_NEAR(sound->voiceSource->volume, 0.2f, 0.001f) << "applied to the voice channel";
+  EXPECT_NEAR(sound->seSource->volume, 0.5f, 0.001f);
+  EXPECT_NEAR(SavedRecord().voice_volume, 0.2f, 0.001f);
+
+  struct Step {
+    float autoSlider;
+    float wait;  // stored seconds
+  };
+  for (const Step& step : {Step{0, 5}, Step{1, 1}, Step{0.5f, 3}, Step{0.25f, 4}}) {
+    s->autoSpeedSlider->SetValue(step.autoSlider);
+    Frames(1);
+    EXPECT_NEAR(SavedRecord().auto_wait_sec, step.wait, 0.001f) << step.autoSlider;
+  }
+  s->textSpeedSlider->SetValue(1);
+  Tap(Child(popup, "AutoVoiceOnToggle"));
+  Frames(1);
+  SaveData saved = SavedRecord();
+  EXPECT_FLOAT_EQ(saved.text_speed, 1);
+  EXPECT_TRUE(saved.is_auto_wait_voice);
+  EXPECT_FALSE(s->autoVoiceOffToggle->isOn) << "exactly one of a pair is on";
+
+  Popups()->CloseAllPopup();
+  ASSERT_TRUE(WaitClosed(SettingMypagePopup::kName));
+  AppManager::saveData = SavedRecord();  // as after a restart
+  s = OpenSettings();
+  EXPECT_FLOAT_EQ(s->textSpeedSlider->value, 1);
+  EXPECT_NEAR(s->autoSpeedSlider->value, 0.25f, 0.001f);
+  EXPECT_NEAR(s->voiceSlider->value, 0.2f, 0.001f);
+  EXPECT_TRUE(s->autoVoiceOnToggle->isOn);
 }
 
 TEST_F(SettingMypage, RemindersSwitchedOffAreCancelledAndNoneIsScheduledAgain) {

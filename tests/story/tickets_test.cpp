@@ -63,6 +63,11 @@ TEST_F(TicketsTest, SkillBelowTheTargetCannotStartTheStory) {
   ASSERT_TRUE(RunUntil([] { return PopupShown(SkillMissionPopup::kName); }));
   popup = PopupManager::Instance()->GetPopup<SkillMissionPopup>(SkillMissionPopup::kName);
   EXPECT_EQ(popup->currentCntLabel->text, "1,500");
+  // The message says the target is met, not "reach 150" to a player who has 1,500.
+  EXPECT_EQ(popup->messageLabel->text.find("Reach"), std::string::npos) << popup->messageLabel->text;
+  EXPECT_NE(popup->messageLabel->text.find("met"), std::string::npos) << popup->messageLabel->text;
+  EXPECT_NE(popup->messageLabel->text.find("150"), std::string::npos) << popup->messageLabel->text;
+  EXPECT_NE(popup->messageLabel->text.find("1,500"), std::string::npos) << popup->messageLabel->text;
   popup->okBtn->Click();
   EXPECT_TRUE(RunUntil([] { return Screen() && PageText() == "Read."; }));
 }

@@ -36,6 +36,7 @@ class ServerProcess {
   ServerProcess& operator=(const ServerProcess&) = delete;
 
   int port() const { return port_; }
+  pid_t pid() const { return pid_; }
   std::string base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
   const std::string& data_dir() const { return data_dir_; }
   // A client that opens a new connection per request and gives up after `timeout_ms`.

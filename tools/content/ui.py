@@ -494,7 +494,8 @@ def _title_early(w, h, rng):
         cx = w / 2 + side * (w / 2 - 28)
         D.paint(img, D.poly_mask((w, h), D.heart_points(cx, h / 2, 40)), D.ROSE)
         D.paint(img, D.poly_mask((w, h), D.sparkle_points(cx + side * 8, h / 2 - 26, 10)), D.GOLD)
-    D.label(img, band, "Early Clear Bonus", 40, D.WARM_WHITE, outline=D.darker(D.GOLD_DEEP, 0.35))
+    # The title bar above already names the popup; the heading says what to do.
+    D.label(img, band, "Clear by the Deadline!", 38, D.WARM_WHITE, outline=D.darker(D.GOLD_DEEP, 0.35))
     return img
 
 

@@ -435,6 +435,26 @@ void SdlPainter::DrawQuad(const DrawCommand& cmd) {
   }
 }
 
+void SdlPainter::DrawEmoji(SDL_Surface* canvas, const text::Piece& piece, float x, float baseline) {
+  TTF_Font* face = text::EmojiFont();
+  float scale = text::EmojiScale(piece.size);
+  if (!face || scale <= 0) return;
+  SDL_Surface* big = AsArgb(TTF_RenderUTF8_Blended(face, piece.text.c_str(), SDL_Color{255, 255, 255, 255}));
+  if (!big) return;
+  int w = std::max(1, static_cast<int>(std::lround(big->w * scale)));
+  int h = std::max(1, static_cast<int>(std::lround(big->h * scale)));
+  SDL_Surface* small = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (small && SDL_SoftStretchLinear(big, nullptr, small, nullptr) == 0) {
+    int px = static_cast<int>(std::lround(x));
+    int py = static_cast<int>(std::lround(baseline - TTF_FontAscent(face) * scale));
+    SDL_LockSurface(small);
+    BlendOver(canvas, small, px, py, To8(piece.color.a));
+    SDL_UnlockSurface(small);
+  }
+  if (small) SDL_FreeSurface(small);
+  SDL_FreeSurface(big);
+}
+
 SdlPainter::TextPicture SdlPainter::RenderText(const std::string& str, const TextStyle& style, float layoutWidth) {
   TextPicture pic;
   text::Block block = text::LayOut(str, style, layoutWidth);
@@ -466,6 +486,11 @@ SdlPainter::TextPicture SdlPainter::RenderText(const std::string& str, const Tex
     for (const text::Line& line : block.lines) {
       float x = margin + lineX(line);
       for (const text::Piece& piece : line.pieces) {
+        if (piece.emoji) {
+          // Colour pictures, drawn once, over the outline pass; their outline would be a blot.
+          if (!outlinePass) DrawEmoji(canvas, piece, x + piece.x, margin + line.top + line.ascent);
+          continue;
+        }
         TTF_Font* font = text::Font(piece.size, piece.bold);
         if (!font) continue;
         int px = static_cast<int>(std::lround(x + piece.x));

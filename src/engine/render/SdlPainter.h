@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/TextLayout.h"
 
 namespace hl {
 
@@ -66,6 +67,9 @@ class SdlPainter {
   SDL_Texture* White();
   bool FillTiled(const SDL_FRect& r, const Color& c);
   TextPicture RenderText(const std::string& text, const TextStyle& style, float layoutWidth);
+  // A run of colour emoji, scaled from the emoji face's one size to the piece's, its baseline at
+  // `baseline` (canvas pixels, y down).
+  static void DrawEmoji(SDL_Surface* canvas, const text::Piece& piece, float x, float baseline);
   void EvictText();
 
   SDL_Renderer* renderer_;

@@ -8,6 +8,16 @@
 #include "engine/render/SdlSupport.h"
 #include "engine/render/VideoBackend.h"
 
+#if HL_HAVE_X11
+// After our own headers: Xlib's macros (None, Bool, Status...) would rename their words.
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#undef None
+#undef Bool
+#undef Status
+#endif
+
 namespace hl {
 
 namespace {
@@ -117,7 +127,21 @@ class SdlVideoBackend final : public VideoBackend {
   }
 
   void SetFullscreen(bool on) override {
-    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!window_) return;
+    bool wasFullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (on && !wasFullscreen) {
+      SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+      SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    }
+    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    CarryOutModeChange(on);
+  }
+
+  Vec2 DrawableSize() const override {
+    if (headless_) return {static_cast<float>(screenW_), static_cast<float>(screenH_)};
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return {static_cast<float>(w), static_cast<float>(h)};
   }
   bool IsHeadless() const override { return headless_; }
   void SetTextInput(bool on) override {
@@ -179,6 +203,56 @@ class SdlVideoBackend final : public VideoBackend {
     SDL_StopTextInput();
     return true;
   }
+
+  // On X without a window manager nobody carries out a change to or from fullscreen: SDL takes
+  // the new size as done while the window keeps its old one, and the picture, drawn for the
+  // size SDL believes, is cropped until the window is resized by hand. Here the window is given
+  // the size SDL believes (the whole display, or back the size it had), so the drawable and the
+  // letterbox agree again.
+  void CarryOutModeChange(bool fullscreen) {
+#if HL_HAVE_X11
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window_, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    ::Window xwindow = info.info.x11.window;
+    if (HasWindowManager(display)) return;  // it answers the request itself, in its own time
+    XSync(display, 0);
+    XWindowAttributes real{};
+    if (!XGetWindowAttributes(display, xwindow, &real)) return;
+    if (fullscreen) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) return;
+      if (real.x == bounds.x && real.y == bounds.y && real.width == bounds.w && real.height == bounds.h) return;
+      XMoveResizeWindow(display, xwindow, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                        static_cast<unsigned>(bounds.h));
+      XSync(display, 0);
+    } else if (windowed_.w > 0 && windowed_.h > 0) {
+      // SDL still believes the fullscreen size: set the old size through SDL, so it learns it too.
+      SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+      SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+      XSync(display, 0);
+    }
+#else
+    (void)fullscreen;
+#endif
+  }
+
+#if HL_HAVE_X11
+  static bool HasWindowManager(Display* display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == 0) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                    &format, &count, &after, &data) == 0 &&
+                 type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return found;
+  }
+#endif
 
   static bool Fail(const char* what) {
     std::fprintf(stderr, "heartline: cannot create the %s: %s\n", what, SDL_GetError());
@@ -299,6 +373,7 @@ class SdlVideoBackend final : public VideoBackend {
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  SDL_Rect windowed_{0, 0, 0, 0};  // where the window was before fullscreen
   std::unique_ptr<SdlPainter> painter_;
 };
 

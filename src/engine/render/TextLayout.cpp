@@ -85,6 +85,7 @@ class FontLibrary {
   ~FontLibrary() {
     for (auto& [key, face] : fonts_)
       if (face.font) TTF_CloseFont(face.font);
+    if (emoji_) TTF_CloseFont(emoji_);
     if (started_) TTF_Quit();
   }
 
@@ -150,6 +151,23 @@ class FontLibrary {
     return {};
   }
 
+ public:
+  TTF_Font* Emoji() {
+    if (emojiTried_) return emoji_;
+    emojiTried_ = true;
+    if (!Start()) return nullptr;
+    std::vector<std::string> candidates;
+    if (const char* dir = std::getenv("HL_FONT_DIR")) candidates.push_back(std::string(dir) + "/NotoColorEmoji.ttf");
+    candidates.push_back("/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf");
+    for (const std::string& path : candidates) {
+      // A bitmap face: whatever size is asked, its one strike is what it draws.
+      emoji_ = TTF_OpenFont(path.c_str(), 109);
+      if (emoji_) break;
+    }
+    return emoji_;
+  }
+
+ private:
   struct Face {
     TTF_Font* font;
     uint64_t lastUse;
@@ -158,7 +176,8 @@ class FontLibrary {
   std::map<std::tuple<int, bool, int>, Face> fonts_;
   uint64_t uses_ = 0;
   FontFile regular_, bold_;
-  bool tried_ = false, ready_ = false, started_ = false;
+  TTF_Font* emoji_ = nullptr;
+  bool tried_ = false, ready_ = false, started_ = false, emojiTried_ = false;
 };
 
 struct FontMetrics {
@@ -170,9 +189,14 @@ FontMetrics MetricsOf(int size, bool bold) {
   return {std::round(size * 1.45f), std::round(size * 1.16f)};
 }
 
-float PieceWidth(std::string_view s, int size, bool bold) {
+float PieceWidth(std::string_view s, int size, bool bold, bool emoji = false) {
   if (s.empty()) return 0;
   std::string z(s);
+  if (emoji) {
+    int w = 0, h = 0;
+    TTF_Font* f = EmojiFont();
+    return f && TTF_SizeUTF8(f, z.c_str(), &w, &h) == 0 ? std::ceil(w * EmojiScale(size)) : 0.f;
+  }
   if (TTF_Font* f = Font(size, bold)) {
     // Shaping is the cost of layout; a typing animation measures the same words again and again.
     static std::unordered_map<std::string, float> widths;
@@ -244,7 +268,9 @@ struct TagState {
   }
 };
 
-bool SameLook(const Span& a, const Span& b) { return a.color == b.color && a.bold == b.bold && a.size == b.size; }
+bool SameLook(const Span& a, const Span& b) {
+  return a.color == b.color && a.bold == b.bold && a.size == b.size && a.emoji == b.emoji;
+}
 
 void Append(RichText& out, std::string_view s, const Span& look) {
   if (s.empty()) return;
@@ -258,6 +284,65 @@ void Append(RichText& out, std::string_view s, const Span& look) {
   span.begin = begin;
   span.end = out.visible.size();
   out.spans.push_back(span);
+}
+
+// Characters that belong to the emoji before them: joiners, variation selectors, skin tones,
+// tags and the keycap mark.
+bool JoinsEmoji(uint32_t cp) {
+  return cp == 0x200D || cp == 0xFE0F || cp == 0xFE0E || cp == 0x20E3 || (cp >= 0x1F3FB && cp <= 0x1F3FF) ||
+         (cp >= 0xE0020 && cp <= 0xE007F);
+}
+
+// Gives each character a face that has it: the text face, else the emoji face; a character
+// neither has becomes kMissingGlyph, where the face's own empty box would look like a letter.
+RichText WithFallback(const RichText& in) {
+  RichText out;
+  TTF_Font* emoji = EmojiFont();
+  for (const Span& span : in.spans) {
+    TTF_Font* face = Font(span.size, span.bold);
+    std::string_view text = std::string_view(in.visible).substr(span.begin, span.end - span.begin);
+    if (!face) {
+      Append(out, text, span);  // no fonts: measured by an estimate, nothing to choose
+      continue;
+    }
+    Span look = span;
+    bool inEmoji = false;
+    std::string run;
+    auto put = [&](bool wantEmoji, std::string_view bytes) {
+      if (wantEmoji != inEmoji && !run.empty()) {
+        look.emoji = inEmoji;
+        Append(out, run, look);
+        run.clear();
+      }
+      inEmoji = wantEmoji;
+      run.append(bytes);
+    };
+    for (size_t i = 0; i < text.size();) {
+      uint32_t cp = 0;
+      size_t len = 1;
+      DecodeUtf8(text, i, cp, len);
+      std::string_view bytes = text.substr(i, len);
+      i += len;
+      if (cp < 0x80) {
+        put(false, bytes);
+      } else if (JoinsEmoji(cp) && inEmoji) {
+        put(true, bytes);  // part of the emoji sequence before it
+      } else if (TTF_GlyphIsProvided32(face, cp)) {
+        put(false, bytes);
+      } else if (JoinsEmoji(cp)) {
+        continue;  // a selector or joiner after a text character draws nothing
+      } else if (emoji && TTF_GlyphIsProvided32(emoji, cp)) {
+        put(true, bytes);
+      } else {
+        put(false, kMissingGlyph);
+      }
+    }
+    if (!run.empty()) {
+      look.emoji = inEmoji;
+      Append(out, run, look);
+    }
+  }
+  return out;
 }
 
 // ---- line breaking -------------------------------------------------------------------------------
@@ -320,7 +405,7 @@ class Breaker {
     auto it = std::upper_bound(rt_.spans.begin(), rt_.spans.end(), a, [](size_t v, const Span& s) { return v < s.end; });
     for (; it != rt_.spans.end() && it->begin < b; ++it) {
       size_t x0 = std::max(a, it->begin), x1 = std::min(b, it->end);
-      if (x1 > x0) w += PieceWidth(std::string_view(rt_.visible).substr(x0, x1 - x0), it->size, it->bold);
+      if (x1 > x0) w += PieceWidth(std::string_view(rt_.visible).substr(x0, x1 - x0), it->size, it->bold, it->emoji);
     }
     return w;
   }
@@ -392,6 +477,14 @@ int ClampSize(int size) { return std::clamp(size, 1, 500); }
 
 TTF_Font* Font(int size, bool bold, int outline) { return FontLibrary::Get().Font(ClampSize(size), bold, std::max(0, outline)); }
 
+TTF_Font* EmojiFont() { return FontLibrary::Get().Emoji(); }
+
+float EmojiScale(int size) {
+  TTF_Font* f = EmojiFont();
+  int height = f ? TTF_FontHeight(f) : 0;
+  return height > 0 ? static_cast<float>(ClampSize(size)) / static_cast<float>(height) : 0.f;
+}
+
 RichText ParseRichText(const std::string& text, const TextStyle& style) {
   TagState state{&style, {}, {}, 0};
   RichText out;
@@ -427,6 +520,7 @@ Block LayOut(const std::string& text, const TextStyle& style, float maxWidth) {
   for (char& c : rt.visible)
     if ((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == 0x7F) c = ' ';
   if (rt.visible.empty()) return block;
+  rt = WithFallback(rt);
 
   bool wrap = style.wrap && maxWidth > 0;
   Breaker breaker(rt, maxWidth);
@@ -454,8 +548,9 @@ Block LayOut(const std::string& text, const TextStyle& style, float maxWidth) {
       piece.color = span.color;
       piece.bold = span.bold;
       piece.size = span.size;
+      piece.emoji = span.emoji;
       piece.x = line.width;
-      piece.width = PieceWidth(piece.text, span.size, span.bold);
+      piece.width = PieceWidth(piece.text, span.size, span.bold, span.emoji);
       line.width += piece.width;
       FontMetrics m = MetricsOf(span.size, span.bold);
       skip = std::max(skip, m.lineSkip);

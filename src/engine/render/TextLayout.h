@@ -16,6 +16,7 @@ struct Span {
   Color color;
   bool bold = false;
   int size = 32;
+  bool emoji = false;  // drawn with the colour emoji face
 };
 struct RichText {
   std::string visible;
@@ -30,6 +31,7 @@ struct Piece {
   Color color;
   bool bold = false;
   int size = 32;
+  bool emoji = false;
   float x = 0;      // from the line's left edge
   float width = 0;
 };
@@ -53,5 +55,13 @@ Block LayOut(const std::string& text, const TextStyle& style, float maxWidth);
 // null when no font file could be opened (text is then measured by an estimate and not drawn).
 TTF_Font* Font(int size, bool bold, int outline = 0);
 int ClampSize(int size);
+
+// The colour emoji face for characters the text face lacks (fonts-noto-color-emoji); null when it
+// is not installed. Its pictures come at one fixed size: EmojiScale(size) scales them to a text
+// of `size`.
+TTF_Font* EmojiFont();
+float EmojiScale(int size);
+// What stands for a character no face has, so the player sees that something is missing.
+inline constexpr const char* kMissingGlyph = "?";
 
 }  // namespace hl::text

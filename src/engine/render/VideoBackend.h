@@ -55,7 +55,11 @@ class VideoBackend {
   virtual void WaitForInput(double seconds);
   // Draws the list off-screen and writes a PNG of the virtual screen; false on failure.
   virtual bool Screenshot(const DrawList& list, const std::string& pngPath) = 0;
+  // Switches between the window and the whole screen; the picture is letterboxed into the size
+  // the window really has afterwards.
   virtual void SetFullscreen(bool on) = 0;
+  // The pixels the picture is drawn into (the window's, or the virtual screen when headless).
+  virtual Vec2 DrawableSize() const = 0;
   virtual bool IsHeadless() const = 0;
   // Lets the desktop keyboard type into an input field.
   virtual void SetTextInput(bool on) = 0;

@@ -164,6 +164,8 @@ void Text::Configure(const json& j) {
   Read(j, "outlineWidth", style.outlineWidth);
   if (j.contains("outline") && style.outlineWidth == 0) style.outlineWidth = 2;
   Read(j, "raycastTarget", raycastTarget);
+  Read(j, "bestFit", bestFit);
+  Read(j, "minFontSize", minFontSize);
 }
 
 void Button::Configure(const json& j) {

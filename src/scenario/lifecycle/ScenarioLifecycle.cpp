@@ -101,14 +101,15 @@ Routine ScenarioLifecycle::DoRestore() {
     if (!timed || reader->effectWait < 0) reader->restoreWait = false;
   };
   if (stage) {
-    for (const std::string& line : saved.charaCommands) {
-      reader->restoreWait = true;
-      settle(stage->CreateChara(SplitFields(line)));
-      co_await WaitUntil([reader] { return !reader->restoreWait; });
-    }
+    // The background first: characters built before it would stand over black until it came.
     if (!saved.backgroundCommands.empty()) {
       reader->restoreWait = true;
       settle(stage->BackgroundCommand(saved.backgroundCommands));
+      co_await WaitUntil([reader] { return !reader->restoreWait; });
+    }
+    for (const std::string& line : saved.charaCommands) {
+      reader->restoreWait = true;
+      settle(stage->CreateChara(SplitFields(line)));
       co_await WaitUntil([reader] { return !reader->restoreWait; });
     }
     if (!saved.cutinCommands.empty()) stage->CutinCommand(saved.cutinCommands);
@@ -118,6 +119,7 @@ Routine ScenarioLifecycle::DoRestore() {
     if (auto* sound = SoundManager::Instance()) sound->PlayBGM(saved.bgmName);
   if (!saved.flagDatas.empty()) ScenarioViewController::flagDatas = saved.flagDatas;
   screen_->ReadAction();
+  if (screen_ && screen_->Reader()) screen_->Reader()->RestorePageUnderChoice(saved.backlogDatas);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 // The stage camera's blur: a strength from 0 (sharp) to 5 applied to every picture drawn below its
-// node. Blurred copies of each picture are made once per level and cached; a strength between two
+// node. The stage puts it on the node holding the backgrounds and characters only, so the cut-ins,
+// which are meant to be read, stay sharp above it. Blurred copies of each picture are made once per level and cached; a strength between two
 // levels cross-fades the two copies, so animating the blur costs no more than drawing twice.
 #include <memory>
 

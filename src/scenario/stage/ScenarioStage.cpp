@@ -381,13 +381,19 @@ void ScenarioStage::TraceRemove(const std::string& objectName) {
 bool ScenarioStage::BackgroundCommand(const ScriptRow& row) {
   if (row.empty() || !context_.reader) return false;
   ScenarioInterpreter& reader = *context_.reader;
-  if (!Skipping() && !Jumping()) reader.effectWait = kPlaceholderWait;
-  StartRoutine(DoBackgroundCommand(row));
+  const bool atOnce = Skipping() || Jumping();
+  if (!atOnce) reader.effectWait = kPlaceholderWait;
+  StartRoutine(DoBackgroundCommand(row, atOnce));
   return reader.effectWait > 0;
 }
 
-Routine ScenarioStage::DoBackgroundCommand(ScriptRow row) {
+Routine ScenarioStage::DoBackgroundCommand(ScriptRow row) { return DoBackgroundCommand(std::move(row), Skipping() || Jumping()); }
+
+Routine ScenarioStage::DoBackgroundCommand(ScriptRow row, bool readAtOnce) {
   ++busy_;
+  // Read while skipping or jumping, the line stays at once even when skip has stopped by the time
+  // the picture is in (a choice right after it): a fade played then would hold the choice's input.
+  const bool atOnce = readAtOnce;
   const std::string name = row[0].substr(N::BackGroundCommand.size());
   Node* root = context_.backgroundRoot;
 
@@ -428,6 +434,9 @@ Routine ScenarioStage::DoBackgroundCommand(ScriptRow row) {
   }
   if (background) Emit(OrderedJson{{"event", "bg"}, {"name", name}});
 
+  // Read at once, the line only asks for one more read step when the mode that read it still runs:
+  // once skip has stopped at a choice or a page, that step would read on past it without a tap.
+  const bool stepAfter = !atOnce || Skipping() || Jumping();
   if (Skipping() && Jumping()) {
     if (Node* o = old.get()) o->Destroy();
     --busy_;
@@ -437,13 +446,12 @@ Routine ScenarioStage::DoBackgroundCommand(ScriptRow row) {
   if (row.size() < 2) {
     if (CameraBlur* camera = CameraBlur::Main()) camera->BlurTo(0, 0);
     if (Node* o = old.get()) o->Destroy();
-    SetEffectWait(0);
+    if (stepAfter) SetEffectWait(0);
     --busy_;
     co_return;
   }
 
   // Skipping, like jumping, plays no fade, zoom or blur over time: pages flash by without waiting.
-  const bool atOnce = Jumping() || Skipping();
   const std::vector<stage::BackgroundEffect> effects = stage::BackgroundEffects(row);
   const bool anyBlur = std::any_of(effects.begin(), effects.end(), [](const auto& e) { return e.word == "blur"; });
   BlurBackground* picture = background ? background->GetComponent<BlurBackground>() : nullptr;
@@ -483,7 +491,7 @@ Routine ScenarioStage::DoBackgroundCommand(ScriptRow row) {
       });
     }
   }
-  SetEffectWait(longest > 0 ? longest : 0);
+  if (stepAfter) SetEffectWait(longest > 0 ? longest : 0);
   --busy_;
 }
 

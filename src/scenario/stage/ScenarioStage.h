@@ -66,6 +66,9 @@ class ScenarioStage : public Behaviour {
   // --- backgrounds and cut-ins ---
   bool BackgroundCommand(const ScriptRow& row);
   Routine DoBackgroundCommand(ScriptRow row);
+  // `readAtOnce`: the line was read while skipping or jumping, so it plays no fade, zoom or blur over
+  // time, whatever the mode is when its picture arrives.
+  Routine DoBackgroundCommand(ScriptRow row, bool readAtOnce);
   void CutinCommand(const ScriptRow& row);
   void Cutin00Command(const ScriptRow& row);
 

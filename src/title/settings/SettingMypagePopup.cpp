@@ -1,5 +1,7 @@
 #include "title/settings/SettingMypagePopup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/AppManager.h"
@@ -57,10 +59,15 @@ void SettingMypagePopup::Awake() {
     tabs[i] = Find<ContentTab>(root, ("Tab" + std::to_string(i)).c_str());
   bgmSlider = Find<Slider>(root, "BgmSlider");
   seSlider = Find<Slider>(root, "SeSlider");
+  voiceSlider = Find<Slider>(root, "VoiceSlider");
+  textSpeedSlider = Find<Slider>(root, "TextSpeedSlider");
+  autoSpeedSlider = Find<Slider>(root, "AutoSpeedSlider");
   pushOnToggle = Find<Toggle>(root, "PushOnToggle");
   pushOffToggle = Find<Toggle>(root, "PushOffToggle");
   textOnToggle = Find<Toggle>(root, "TextOnToggle");
   textOffToggle = Find<Toggle>(root, "TextOffToggle");
+  autoVoiceOnToggle = Find<Toggle>(root, "AutoVoiceOnToggle");
+  autoVoiceOffToggle = Find<Toggle>(root, "AutoVoiceOffToggle");
   totalValue = Find<Text>(root, "TotalValue");
   paidValue = Find<Text>(root, "PaidValue");
   freeValue = Find<Text>(root, "FreeValue");
@@ -76,6 +83,17 @@ void SettingMypagePopup::Awake() {
   RegisterHandler("OnChangePushToggle", [this](const std::string& arg) { OnChangePushToggle(arg == "true"); });
   RegisterHandler("OnChangeTextSpeedToggle",
                   [this](const std::string& arg) { OnChangeTextSpeedToggle(arg == "true"); });
+  RegisterHandler("OnChangeVoiceSlider", [this](const std::string& arg) {
+    OnChangeVoiceSlider(ParseFloat(arg, voiceSlider ? voiceSlider->value : 0));
+  });
+  RegisterHandler("OnChangeTextSpeedSlider", [this](const std::string& arg) {
+    OnChangeTextSpeedSlider(ParseFloat(arg, textSpeedSlider ? textSpeedSlider->value : 0));
+  });
+  RegisterHandler("OnChangeAutoSpeedSlider", [this](const std::string& arg) {
+    OnChangeAutoSpeedSlider(ParseFloat(arg, autoSpeedSlider ? autoSpeedSlider->value : 0.5f));
+  });
+  RegisterHandler("OnChangeAutoVoiceToggle",
+                  [this](const std::string& arg) { OnChangeAutoVoiceToggle(arg == "true"); });
   RegisterHandler("OnClickLawButton", [this] { OnClickLawButton(); });
   RegisterHandler("OnClickTermsButton", [this] { OnClickTermsButton(); });
   RegisterHandler("OnClickPolicyButton", [this] { OnClickPolicyButton(); });
@@ -97,7 +115,7 @@ void SettingMypagePopup::Start() {
   PopupParts::AddCloseButton(row, "common_buttonClose", "OnCloseButtonCliked");
 
   const char* tabKeys[kTabCount] = {"settingMypagePopup_titleSettingTab", "settingMypagePopup_titleRubyTab",
-                                    "settingMypagePopup_titleOtherTab"};
+                                    "settingMypagePopup_titleOtherTab", "settingMypagePopup_titleReadingTab"};
   for (int32_t i = 0; i < kTabCount; ++i)
     if (tabs[i]) SetKey(tabs[i]->label, tabKeys[i]);
 
@@ -105,6 +123,7 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "SoundSettingLabel"), "settingMypagePopup_soundSetting");
   SetKey(Find<Text>(root, "BgmLabel"), "settingMypagePopup_bgm");
   SetKey(Find<Text>(root, "SeLabel"), "settingMypagePopup_se");
+  SetKey(Find<Text>(root, "VoiceLabel"), "settingMypagePopup_voice");
   SetKey(Find<Text>(root, "UserSettingLabel"), "settingMypagePopup_userSetting");
   SetKey(Find<Text>(root, "PushLabel"), "settingMypagePopup_push");
   SetToggleKey(pushOnToggle, "common_on");
@@ -113,6 +132,13 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "TextShowOnceLabel"), "settingMypagePopup_textShowOnce");
   SetToggleKey(textOnToggle, "common_on");
   SetToggleKey(textOffToggle, "common_off");
+
+  // The reading tab (the text display rows above are on it too).
+  SetKey(Find<Text>(root, "TextSpeedLabel"), "settingMypagePopup_textSpeed");
+  SetKey(Find<Text>(root, "AutoSpeedLabel"), "settingMypagePopup_autoSpeed");
+  SetKey(Find<Text>(root, "AutoVoiceLabel"), "settingMypagePopup_autoVoice");
+  SetToggleKey(autoVoiceOnToggle, "common_on");
+  SetToggleKey(autoVoiceOffToggle, "common_off");
 
   // The ruby tab.
   SetKey(Find<Text>(root, "TotalCaption"), "settingMypagePopup_totalCurrency");
@@ -140,8 +166,10 @@ void SettingMypagePopup::OnDestroy() {
   if (savePending_) SaveNow();
   contentArea = nullptr;
   for (auto& tab : tabs) tab = nullptr;
-  bgmSlider = seSlider = nullptr;
+  bgmSlider = seSlider = voiceSlider = textSpeedSlider = autoSpeedSlider = nullptr;
   pushOnToggle = pushOffToggle = textOnToggle = textOffToggle = nullptr;
+  autoVoiceOnToggle = autoVoiceOffToggle = nullptr;
+
   totalValue = paidValue = freeValue = nullptr;
 }
 
@@ -158,6 +186,14 @@ void SettingMypagePopup::ShowValues() {
   if (pushOffToggle) pushOffToggle->SetIsOn(!save.is_push_notification, false);
   if (textOnToggle) textOnToggle->SetIsOn(save.is_text_show_at_once, false);
   if (textOffToggle) textOffToggle->SetIsOn(!save.is_text_show_at_once, false);
+  if (voiceSlider) voiceSlider->SetValue(save.voice_volume, false);
+  if (textSpeedSlider) textSpeedSlider->SetValue(save.text_speed, false);
+  if (autoSpeedSlider) autoSpeedSlider->SetValue(SliderOfAutoWait(save.auto_wait_sec), false);
+  auto pair = [](Toggle* on, Toggle* off, bool value) {
+    if (on) on->SetIsOn(value, false);
+    if (off) off->SetIsOn(!value, false);
+  };
+  pair(autoVoiceOnToggle, autoVoiceOffToggle, save.is_auto_wait_voice);
 }
 
 void SettingMypagePopup::ShowRubies() {
@@ -213,6 +249,37 @@ void SettingMypagePopup::OnChangePushToggle(bool isOn) {
 
 void SettingMypagePopup::OnChangeTextSpeedToggle(bool isOn) {
   AppManager::saveData.is_text_show_at_once = isOn;
+  SaveSoon();
+}
+
+float SettingMypagePopup::AutoWaitOfSlider(float value) {
+  const float v = std::isfinite(value) ? std::clamp(value, 0.f, 1.f) : 0.5f;
+  return kAutoWaitLongest - (kAutoWaitLongest - kAutoWaitShortest) * v;
+}
+
+float SettingMypagePopup::SliderOfAutoWait(float seconds) {
+  if (!std::isfinite(seconds)) return 0.5f;
+  return std::clamp((kAutoWaitLongest - seconds) / (kAutoWaitLongest - kAutoWaitShortest), 0.f, 1.f);
+}
+
+void SettingMypagePopup::OnChangeVoiceSlider(float value) {
+  AppManager::saveData.voice_volume = value;
+  ApplyVolumes();
+  SaveSoon();
+}
+
+void SettingMypagePopup::OnChangeTextSpeedSlider(float value) {
+  AppManager::saveData.text_speed = std::isfinite(value) ? std::clamp(value, 0.f, 1.f) : 0.f;
+  SaveSoon();
+}
+
+void SettingMypagePopup::OnChangeAutoSpeedSlider(float value) {
+  AppManager::saveData.auto_wait_sec = AutoWaitOfSlider(value);
+  SaveSoon();
+}
+
+void SettingMypagePopup::OnChangeAutoVoiceToggle(bool isOn) {
+  AppManager::saveData.is_auto_wait_voice = isOn;
   SaveSoon();
 }
 

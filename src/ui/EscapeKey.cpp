@@ -1,0 +1,91 @@
+#include "ui/EscapeKey.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "core/AppManager.h"
+#include "engine/Node.h"
+#include "engine/Platform.h"
+#include "engine/ui/Selectable.h"
+#include "ui/AlertView.h"
+#include "ui/NavigationManager.h"
+#include "ui/PopupManager.h"
+
+namespace hl::EscapeKey {
+
+namespace {
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// 2: cancels, 1: closes, 0: neither.
+int CloseRank(const Button& button) {
+  int rank = 0;
+  auto rate = [&rank](const std::string& text) {
+    const std::string l = Lower(text);
+    if (l.find("cancel") != std::string::npos) rank = std::max(rank, 2);
+    else if (l.find("close") != std::string::npos) rank = std::max(rank, 1);
+  };
+  for (const NamedHandler& h : button.onClick.Named()) rate(h.name);
+  rate(button.node()->name);
+  return rank;
+}
+
+}  // namespace
+
+Button* CloseControlOf(Node* popup) {
+  if (!popup) return nullptr;
+  std::vector<Button*> buttons;
+  popup->GetComponentsInChildren<Button>(buttons, false);
+  Button* best = nullptr;
+  int bestRank = 0;
+  for (Button* b : buttons) {
+    if (!b->enabled || !b->IsInteractable() || !b->node()->ActiveInHierarchy()) continue;
+    const int rank = CloseRank(*b);
+    if (rank > bestRank) best = b, bestRank = rank;
+  }
+  return best;
+}
+
+bool CloseTopmost() {
+  std::vector<AlertView*> alerts = AlertView::ShownAlerts();
+  if (!alerts.empty()) {
+    AlertView* alert = alerts.back();
+    const AlertView::Kind& kind = AlertView::KindOf(alert->Type());
+    const bool twoButtons = kind.secondKey && *kind.secondKey;
+    // With two buttons the one that is not the positive answer cancels; a single button closes.
+    alert->OnButtonClicked(twoButtons && kind.firstPositive ? "1" : "0");
+    return true;
+  }
+  auto* popups = PopupManager::InstanceIfExists();
+  if (!popups || popups->PopupCount() == 0) return false;
+  std::vector<std::string> names = popups->PopupNames();
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (popups->IsClosing(*it)) continue;  // already on its way out: the one below is next
+    if (Button* close = CloseControlOf(popups->FindPopup(*it))) close->Click();
+    return true;
+  }
+  return true;  // only closing popups: the key waits for them
+}
+
+void AskToQuit() {
+  AlertView* alert = AlertView::Init();
+  if (!alert) return;
+  alert->Create(AppManager::GetLocalizeText("app_quit_confirm"), AlertView::AlertType::cancelable_notice,
+                [](int32_t, int32_t index) {
+                  if (index == 1) Platform::Quit(0);
+                });
+}
+
+void CloseTopmostOrAskToQuit() {
+  // A screen on its way out gets no question.
+  if (auto* navigation = NavigationManager::InstanceIfExists(); navigation && navigation->isFading) return;
+  if (CloseTopmost()) return;
+  AskToQuit();
+}
+
+}  // namespace hl::EscapeKey

@@ -12,8 +12,8 @@ Json GameServer::ErrandSlots(Call& call) { return errands_->Slots(call.player, c
 
 Json GameServer::BuyErrandSlot(Call& call) {
   if (!errands_->IsSlotProduct(call.Text("product_id"))) throw ApiError("This item is not on sale.");
+  // Its rubies are counted by the request itself (GameServer::Api), as for every purchase.
   errands_->BuySlot(call.player);
-  stats_.Add(call.player.row, PlayerStats::kRubiesSpent, errands_->table().slot_product().currency_price);
   return PlayerJson(call.player);
 }
 
@@ -36,10 +36,7 @@ void GameServer::AddErrandRoutes() {
       [home](Call& call) { return home(call, Json::array()); });
   Api("api/errand/list.json", Access::kPlayer, [this](Call&) { return errands_->Places(); });
   Api("api/errand/start.json", Access::kPlayer, [this, home](Call& call) {
-    int64_t before = static_cast<int64_t>(call.player.free_currency) + call.player.paid_currency;
     errands_->Start(call.player, call.Text("slot_no"), call.Text("errand_id"), call.now);
-    int64_t after = static_cast<int64_t>(call.player.free_currency) + call.player.paid_currency;
-    stats_.Add(call.player.row, PlayerStats::kRubiesSpent, before - after);
     return home(call, Json::array());
   });
   Api("api/errand/finish.json", Access::kPlayer, [this, home](Call& call) {

@@ -178,10 +178,13 @@ GameServer::GameServer(Options options)
         if (options_.story_file.empty() && !fs::exists(file)) return StoryTable();
         return StoryTable::Load(file);
       }()),
-      stories_(story_, store_),
+      stories_(story_, store_, stats_),
       lessons_(db_, store_, stats_),
       content_(options_.content_dir,
-               std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())) {
+               std::vector<fs::path>(options_.resource_dirs.begin(), options_.resource_dirs.end())),
+      exchanges_(db_, store_, stats_, fs::path(options_.content_dir) / "exchange.json"),
+      albums_(db_, store_, story_, fs::path(options_.content_dir) / "album.json"),
+      achievements_(db_, stats_, fs::path(options_.content_dir) / "achievement.json") {
   http_.new_task_queue = [] { return new httplib::ThreadPool(32); };
   // One request per connection: a client that reuses a connection may silently resend a
   // request that was dropped, which would hide a "drop" fault.
@@ -248,7 +251,12 @@ void GameServer::Api(const std::string& path, Access access, Handler handler) {
       Call call{request, clock_.Now(), BaseUrl(request), Player{}};
       if (access == Access::kPlayer) call.player = RequirePlayer(request, call.now);
       Json data = handler(call);
-      if (call.player.row != 0) store_.Save(call.player);
+      if (call.player.row != 0) {
+        // Every ruby spender counts here, inside the request's transaction, so no feature has
+        // to remember it and a refused request counts nothing.
+        stats_.Add(call.player.row, PlayerStats::kRubiesSpent, call.player.rubies_spent);
+        store_.Save(call.player);
+      }
       transaction.Commit();
       body = Envelope(data);
     } catch (const ApiError& error) {
@@ -458,6 +466,8 @@ void GameServer::AddPlayerRoutes() {
     Json slots = ErrandSlots(call);  // first: it may credit the welcome errand tickets
     Json home = stories_.Mypage(call.player, call.now);
     home["errand_slots"] = std::move(slots);
+    home["album_status"] = albums_.Status(call.player);
+    home["achieve_badge"] = achievements_.Claimable(call.player);
     return home;
   });
 }
@@ -485,6 +495,9 @@ void GameServer::AddStoryRoutes() {
   });
 
   Api("api/shop/buy.json", Access::kPlayer, [this](Call& call) {
+    if (AlbumService::IsProduct(call.Text("product_id"))) {
+      return albums_.Buy(call.player, call.Text("product_id"));
+    }
     if (auto bought = lessons_.Buy(call.player, call.Text("product_id"), call.now)) return *bought;
     if (call.Text("product_id") != kTicketProductId) {
       if (errands_->IsSlotProduct(call.Text("product_id"))) return BuyErrandSlot(call);
@@ -513,26 +526,7 @@ void GameServer::AddStoryRoutes() {
 }
 
 void GameServer::AddOtherRoutes() {
-  // The rest of the catalogue answers valid records with nothing in them yet, and refuses
-  // actions on things that do not exist, so every screen has a partner to talk to.
-  auto refuse = [](const char* message) {
-    return [message](Call&) -> Json { throw ApiError(message); };
-  };
-
-
-  Api("api/exchange/init.json", Access::kPlayer, [](Call&) {
-    return Json{{"setting", Json{{"character_filename", ""}, {"background_filename", ""},
-                                 {"talk_list", ""}}},
-                {"exchange", Json::array()}};
-  });
-  Api("api/exchange/buy.json", Access::kPlayer, refuse("This item cannot be exchanged."));
-
-  Api("api/album/list.json", Access::kPlayer,
-      [this](Call& call) { return stories_.Albums(call.player); });
-
-  Api("api/achievement/tabs.json", Access::kPlayer,
-      [](Call&) { return Json{{"tabs", Json::array()}}; });
-  Api("api/achievement/receive.json", Access::kPlayer, refuse("Unknown achievement."));
+  // Every feature's routes are in its own file now (LessonRoutes.cpp and the like).
 }
 
 void GameServer::AddContentRoutes() {

@@ -12,9 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "AchievementService.h"
+#include "AlbumService.h"
 #include "Clock.h"
 #include "ContentStore.h"
 #include "Database.h"
+#include "ExchangeService.h"
 #include "FaultControl.h"
 #include "LessonService.h"
 #include "Json.h"
@@ -110,6 +113,9 @@ class GameServer {
   StoryService stories_;
   LessonService lessons_;
   ContentStore content_;
+  ExchangeService exchanges_;
+  AlbumService albums_;
+  AchievementService achievements_;
   WebPages pages_;
   std::shared_ptr<ErrandService> errands_;  // made by AddErrandRoutes
   std::shared_ptr<ShopService> shop_;  // made by AddShopRoutes

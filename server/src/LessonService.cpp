@@ -365,8 +365,8 @@ std::optional<Json> LessonService::Buy(Player& player, const std::string& produc
   if (product_id != kRecastProductId) return std::nullopt;
   State state = Load(player.row, now);
   if (state.status != kInterval) throw ApiError("The fever gauge is not resting now.");
+  // Rubies spent are counted by the request itself (GameServer::Api), as for every purchase.
   if (!SpendRubies(player, kRecastPrice)) throw ApiError("You do not have enough rubies.");
-  stats_.Add(player.row, PlayerStats::kRubiesSpent, kRecastPrice);
   state.status = kCharging;
   state.fever = kFeverMax;
   state.recast_end = 0;

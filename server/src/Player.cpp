@@ -59,6 +59,7 @@ bool SpendRubies(Player& player, int64_t cost) {
   int64_t from_free = cost < player.free_currency ? cost : player.free_currency;
   player.free_currency -= static_cast<int>(from_free);
   player.paid_currency -= static_cast<int>(cost - from_free);
+  player.rubies_spent += cost;
   return true;
 }
 

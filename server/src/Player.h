@@ -35,6 +35,8 @@ struct Player {
   bool last_ending = false;  // the last finished paragraph ended a route
   std::string flags = R"({"flags":[]})";     // FlagsList as last reported
   std::string choices = R"({"choice":[]})";  // ChoiceList, latest pick per block code
+  // Rubies spent during this request (not stored): the request adds them to the player's counter.
+  int64_t rubies_spent = 0;
 };
 
 // Credits every ticket recovered by `now`.

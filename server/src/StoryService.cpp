@@ -488,7 +488,10 @@ Json StoryService::End(Player& player, const EndReport& report, int64_t now) {
   bool first_finish = !progress.Finished(paragraph->paragraph_id);
   store_.MarkFinished(player.row, paragraph->paragraph_id);
   progress.paragraphs[paragraph->paragraph_id] = true;
-  if (first_finish) Grant(player, paragraph->rewards);
+  if (first_finish) {
+    Grant(player, paragraph->rewards);
+    stats_.Add(player.row, PlayerStats::kStoriesFinished, 1);
+  }
 
   int next_id = ChooseNext(*paragraph, flags, history, goto_label);
   const Paragraph* next = table_.FindParagraph(next_id);
@@ -530,41 +533,6 @@ Json StoryService::EarlyList(const Player& player) {
   Json list = Json::array();
   for (const EarlyBonus& bonus : table_.early()) list.push_back(EarlyJson(player, progress, &bonus));
   return list;
-}
-
-Json StoryService::Albums(const Player& player) {
-  Progress progress = store_.LoadProgress(player.row);
-  Json scenarios = Json::array();
-  for (const Paragraph& p : table_.paragraphs()) {
-    bool open = progress.Finished(p.paragraph_id);
-    Json details = Json::array();
-    if (!open) {
-      details.push_back(Json{{"title", "Read \"" + p.scenario_name + "\""},
-                             {"is_clear", false},
-                             {"product", ProductJson(Product{})},
-                             {"early_bonus_id", 0}});
-    }
-    const Chapter* chapter = table_.FindChapter(p.chapter_id);
-    scenarios.push_back(Json{
-        {"name", p.scenario_name},
-        {"thumbnail", ""},
-        {"filenames", Json::array()},
-        {"paragraph_id", p.paragraph_id},
-        {"is_lock", !open},
-        {"unlock_descriptions",
-         Json{{"name", p.scenario_name}, {"thumbnail", ""},
-              {"chapter_name", chapter ? chapter->title : ""}, {"chapter_id", p.chapter_id},
-              {"details", details}}}});
-  }
-  auto tab = [](const char* name, int type, Json items) {
-    return Json{{"name", name}, {"on_filename", ""}, {"off_filename", ""}, {"type", type},
-                {"items", std::move(items)}};
-  };
-  Json tabs = Json::array({tab("Scenario", 1, scenarios), tab("Still", 0, Json::array()),
-                           tab("Illustration", 0, Json::array()), tab("Music", 2, Json::array())});
-  Json album = Json{{"title", "Story"}, {"filename", ""}, {"tabs", tabs}, {"is_lock", false},
-                    {"unlock_descriptions", EmptyLockJson()}};
-  return Json{{"albums", Json::array({album})}};
 }
 
 }  // namespace hlserver

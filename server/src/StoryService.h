@@ -6,6 +6,7 @@
 
 #include "Json.h"
 #include "Player.h"
+#include "PlayerStats.h"
 #include "PlayerStore.h"
 #include "StoryTable.h"
 
@@ -40,7 +41,8 @@ struct EndReportLimits {
 // follows. Every call runs inside the request's transaction.
 class StoryService {
  public:
-  StoryService(const StoryTable& table, PlayerStore& store) : table_(table), store_(store) {}
+  StoryService(const StoryTable& table, PlayerStore& store, PlayerStats& stats)
+      : table_(table), store_(store), stats_(stats) {}
 
   // Puts a new player at the table's first story.
   void InitPlayer(Player& player);
@@ -59,8 +61,6 @@ class StoryService {
   Json Replay(const Player& player, const std::string& paragraph_id);
   // List of EarlyClearData.
   Json EarlyList(const Player& player);
-  // AlbumsData (the scenario replays; pictures and music come with the album).
-  Json Albums(const Player& player);
 
   // A StoryData record; an empty one for no paragraph.
   Json StoryJson(const Player& player, const Paragraph* paragraph) const;
@@ -81,6 +81,7 @@ class StoryService {
 
   const StoryTable& table_;
   PlayerStore& store_;
+  PlayerStats& stats_;
 };
 
 // The choice blocks of a script (ScenarioChoicesData list), read the way the client reads them.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -183,6 +184,11 @@ std::string Quote(const std::string& s) {
 void DumpNode(Node* n, int depth, std::ostream& out) {
   if (!n->ActiveSelf() || n->IsDestroying()) return;
   out << std::string(static_cast<size_t>(depth) * 2, ' ') << n->name;
+  if (n->localScale.x != 1 || n->localScale.y != 1) {
+    char scale[48];
+    std::snprintf(scale, sizeof scale, "  scale=%.2f", n->localScale.x);
+    out << scale;
+  }
   for (auto& c : n->Components()) {
     if (!c->enabled || c->IsDestroying()) continue;
     if (auto* t = dynamic_cast<Text*>(c.get())) {
@@ -194,6 +200,11 @@ void DumpNode(Node* n, int depth, std::ostream& out) {
       out << "  canvas(order " << cv->sortingOrder << ")";
     } else if (ControlOf(n) == c.get()) {
       out << "  " << c->TypeName();
+      if (auto* slider = dynamic_cast<Slider*>(c.get())) {
+        char value[32];
+        std::snprintf(value, sizeof value, " value=%.2f", slider->value);
+        out << value;
+      }
       for (const std::string& h : HandlerNames(c.get())) out << " " << h;
       if (!ControlInteractable(c.get())) out << " (not interactable)";
     }
@@ -288,7 +299,8 @@ class Robot {
 
   Outcome RunStep(const json& j) {
     static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text", "tap",
-                                  "type",       "wait",       "screenshot",    "dump_save",  "dump_tree"};
+                                  "type",       "wait",       "screenshot",    "dump_save",  "dump_tree",
+                                  "drag",       "wheel",      "pinch",         "slide"};
     std::string kind;
     for (const char* k : kinds) {
       if (!j.contains(k)) continue;
@@ -338,6 +350,7 @@ class Robot {
       return Until([&] { return TextVisible(*part); }, timeout, "text \"" + *part + "\"");
     }
     if (kind == "tap") return Tap(j, v, timeout);
+    if (kind == "drag" || kind == "wheel" || kind == "pinch" || kind == "slide") return Gesture(kind, v, timeout);
     if (kind == "type") return Type(j, v, timeout);
     if (kind == "wait") {
       if (!v.is_number() || v.get<double>() < 0) return Outcome::Fail("wait needs a number of seconds");
@@ -417,6 +430,102 @@ class Robot {
     up.position = at;
     Engine::Get().InjectEvent(up);
     Engine::Get().RunFrame();
+    return Outcome::Ok();
+  }
+
+  // Gestures on a node found like a tap's target (any visible node for "path"):
+  //   drag  {"by": [dx, dy], "frames": N}   a press, moves over N frames, the release
+  //   wheel {"steps": S}                     mouse wheel notches at its centre (up is positive)
+  //   pinch {"spread": D, "frames": N}       two fingers D pixels further apart (negative: closer),
+  //                                          the first also reported as the pointer, as a touch screen does
+  //   slide {"to": F}                        a press and release at F (0..1) of its width
+  Outcome Gesture(const std::string& kind, const json& v, float timeout) {
+    if (!v.is_object()) return Outcome::Fail(kind + " needs an object");
+    TapQuery q;
+    int given = 0;
+    for (auto [key, out] : {std::pair<const char*, std::string*>{"handler", &q.handler}, {"text_key", &q.textKey},
+                            {"text", &q.text}, {"path", &q.path}})
+      if (v.contains(key) && v[key].is_string() && !v[key].get<std::string>().empty()) {
+        *out = v[key].get<std::string>();
+        ++given;
+      }
+    if (given != 1) return Outcome::Fail(kind + " needs exactly one of handler, text_key, text, path");
+    Node* target = nullptr;
+    Outcome found = Until(
+        [&] {
+          target = nullptr;
+          if (SceneChangeRunning()) return false;
+          ForEachNodeInDrawingOrder([&](Node* n) {
+            Component* c = ControlOf(n);
+            if (!Visible(n) || (!q.handler.empty() && !c)) return;
+            if (q.Matches(n, c)) target = n;
+          });
+          return target != nullptr;
+        },
+        timeout, "a node for " + kind + " with " + q.Describe());
+    if (!found.ok) return found;
+    Engine& engine = Engine::Get();
+    Rect r = target->WorldRect();
+    Vec2 at = r.Center();
+    auto send = [&](InputEvent::Type type, Vec2 p, int64_t finger = -1) {
+      InputEvent e;
+      e.type = type;
+      e.position = p;
+      if (finger >= 0) e.finger = finger;
+      engine.InjectEvent(e);
+    };
+    int frames = std::max(1, v.value("frames", 10));
+    if (kind == "wheel") {
+      InputEvent e;
+      e.type = InputEvent::Type::Wheel;
+      e.position = at;
+      e.wheel = {0, v.value("steps", 1.0f)};
+      engine.InjectEvent(e);
+      engine.RunFrame();
+      return Outcome::Ok();
+    }
+    if (kind == "slide") {
+      float to = std::clamp(v.value("to", 0.5f), 0.f, 1.f);
+      Vec2 p{r.x + r.w * to, at.y};
+      send(InputEvent::Type::PointerDown, p);
+      engine.RunFrame();
+      send(InputEvent::Type::PointerUp, p);
+      engine.RunFrame();
+      return Outcome::Ok();
+    }
+    if (kind == "drag") {
+      Vec2 by{0, 0};
+      if (v.contains("by") && v["by"].is_array() && v["by"].size() == 2) by = {v["by"][0].get<float>(), v["by"][1].get<float>()};
+      send(InputEvent::Type::PointerDown, at);
+      engine.RunFrame();
+      for (int i = 1; i <= frames; ++i) {
+        send(InputEvent::Type::PointerMove, at + by * (static_cast<float>(i) / static_cast<float>(frames)));
+        engine.RunFrame();
+      }
+      send(InputEvent::Type::PointerUp, at + by);
+      engine.RunFrame();
+      return Outcome::Ok();
+    }
+    float spread = v.value("spread", 300.0f);
+    float start = std::max(40.f, std::min(r.w, r.h) / 4);
+    auto finger = [&](int id, float gap) { return at + Vec2{id == 0 ? -gap / 2 : gap / 2, 0}; };
+    send(InputEvent::Type::TouchDown, finger(0, start), 0);
+    send(InputEvent::Type::PointerDown, finger(0, start));
+    engine.RunFrame();
+    send(InputEvent::Type::TouchDown, finger(1, start), 1);
+    engine.RunFrame();
+    for (int i = 1; i <= frames; ++i) {
+      float gap = std::max(2.f, start + spread * (static_cast<float>(i) / static_cast<float>(frames)));
+      send(InputEvent::Type::TouchMove, finger(0, gap), 0);
+      send(InputEvent::Type::PointerMove, finger(0, gap));
+      send(InputEvent::Type::TouchMove, finger(1, gap), 1);
+      engine.RunFrame();
+    }
+    float end = std::max(2.f, start + spread);
+    send(InputEvent::Type::TouchUp, finger(1, end), 1);
+    send(InputEvent::Type::TouchUp, finger(0, end), 0);
+    send(InputEvent::Type::PointerUp, finger(0, end));
+    engine.RunFrame();
     return Outcome::Ok();
   }
 

@@ -17,6 +17,7 @@ struct KeyState {
   Ref<Component> focus;
   bool pointerDown = false;  // the pointer went down this frame
   Vec2 pointer;              // where it was last seen
+  std::vector<std::pair<int64_t, Vec2>> touches;  // finger id and place, in the order they came down
 };
 KeyState& Keys() {
   static KeyState k;
@@ -115,6 +116,9 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
         k.up.insert(e.key);
         break;
       case InputEvent::Type::TextInput: k.typed += e.text; break;
+      case InputEvent::Type::TouchDown: TouchDown(e.finger, e.position); break;
+      case InputEvent::Type::TouchMove: TouchMove(e.finger, e.position); break;
+      case InputEvent::Type::TouchUp: TouchUp(e.finger); break;
       default: break;
     }
   }
@@ -186,6 +190,49 @@ void EventSystem::Wheel(Vec2 p, Vec2 steps) {
   Component* target = FindUp(hit, [](Component& c) { return c.HandlesScroll(); });
   PointerEvent ev{p, p, {0, 0}, steps, 0, false};
   if (target) target->OnScroll(ev);
+}
+
+void EventSystem::TouchDown(int64_t finger, Vec2 p) {
+  auto& touches = Keys().touches;
+  TouchUp(finger);
+  touches.emplace_back(finger, p);
+  if (touches.size() < 2) return;  // the first finger is the pointer
+  // A further finger presses what lies under it, as its own pointer would: a pinch starts there.
+  Node* hit = RaycastTop(p);
+  Component* target = hit ? FindUp(hit, [](Component& c) { return c.HandlesPointer() && c.HandlesDrag(); }) : nullptr;
+  PointerEvent ev{p, p, {0, 0}, {0, 0}, 0, false};
+  if (target) target->OnPointerDown(ev);
+}
+
+void EventSystem::TouchMove(int64_t finger, Vec2 p) {
+  auto& touches = Keys().touches;
+  for (auto& [id, at] : touches) {
+    if (id != finger) continue;
+    Vec2 delta = p - at;
+    at = p;
+    // The pointer's own moves drag already; another finger's moves drag the pinch as well, so a
+    // pinch made by moving only the second finger still changes the scale.
+    if (touches.size() >= 2 && touches.front().first != finger && pressed_ && dragTarget_) {
+      PointerEvent ev{p, pressPos_, delta, {0, 0}, 0, false};
+      if (!dragging_) {
+        dragging_ = true;
+        dragTarget_->OnBeginDrag(ev);
+      }
+      dragTarget_->OnDrag(ev);
+    }
+  }
+}
+
+void EventSystem::TouchUp(int64_t finger) {
+  auto& touches = Keys().touches;
+  touches.erase(std::remove_if(touches.begin(), touches.end(), [&](const auto& t) { return t.first == finger; }),
+                touches.end());
+}
+
+std::vector<Vec2> EventSystem::Touches() {
+  std::vector<Vec2> out;
+  for (const auto& [id, at] : Keys().touches) out.push_back(at);
+  return out;
 }
 
 bool EventSystem::GetKeyDown(Key k) { return Keys().down.count(k) > 0; }

@@ -35,6 +35,9 @@ class EventSystem {
   // Pointer state for this frame: whether the pointer went down, and where it was last seen
   // (screen pixels, y up).
   static bool GetPointerDown();
+  // The fingers on a touch screen now (screen pixels, y up), in the order they came down; empty
+  // on a desktop.
+  static std::vector<Vec2> Touches();
   static Vec2 PointerPosition();
   // The component that takes typed text (an input field); cleared when another press lands elsewhere.
   static void SetFocus(Component* c);
@@ -45,6 +48,9 @@ class EventSystem {
   void PointerMove(Vec2 p);
   void PointerUp(Vec2 p);
   void Wheel(Vec2 p, Vec2 steps);
+  void TouchDown(int64_t finger, Vec2 p);
+  void TouchMove(int64_t finger, Vec2 p);
+  void TouchUp(int64_t finger);
   Ref<Component> pressTarget_;
   Ref<Component> dragTarget_;
   Ref<Node> pressNode_;

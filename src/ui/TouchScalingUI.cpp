@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "ui/FindInterface.h"
@@ -20,7 +21,7 @@ float Distance(const std::vector<Vec2>& t) { return (t[1] - t[0]).Length(); }
 
 void TouchScalingUI::SetTouchSource(TouchSource source) { Source() = std::move(source); }
 
-std::vector<Vec2> TouchScalingUI::Touches() { return Source() ? Source()() : std::vector<Vec2>{}; }
+std::vector<Vec2> TouchScalingUI::Touches() { return Source() ? Source()() : EventSystem::Touches(); }
 
 void TouchScalingUI::Init(float max, float min, float speed, Node* rect) {
   target = rect ? rect : node();

@@ -25,8 +25,8 @@ class TouchScalingUI : public Behaviour {
   bool isInit = false;
   bool isScaling = false;
 
-  // The touches on the screen now, in screen points. The desktop has none; a touch screen backend
-  // (or a test) installs its source.
+  // The touches on the screen now, in screen points: the engine's fingers (none on a desktop),
+  // unless a test installs a source of its own.
   using TouchSource = std::function<std::vector<Vec2>()>;
   static void SetTouchSource(TouchSource source);
   static std::vector<Vec2> Touches();

@@ -256,6 +256,50 @@ TEST_F(AudioSourceTest, PauseKeepsTheTimeAndLoopsWrap) {
   EXPECT_EQ(Events(), (std::vector<std::string>{"play:bgm", "pause:bgm", "resume:bgm"}));
 }
 
+TEST_F(AudioSourceTest, SeekingGoesOnFromThereAndALoopComesRoundWhole) {
+  AudioSource src;
+  src.clip = AudioClip::Make("track", 10.f);
+  src.loop = true;
+  src.SetTime(3.f);  // nothing plays yet: nothing to seek
+  src.Play();
+  Advance(rec_, 1.f);
+  src.SetTime(6.f);
+  EXPECT_NEAR(src.Time(), 6.f, 1e-3);
+  Advance(rec_, 1.f);
+  EXPECT_NEAR(src.Time(), 7.f, 1e-3);
+  src.SetTime(99.f);
+  EXPECT_NEAR(src.Time(), 0.f, 1e-3) << "past the end is the end, where a loop starts again";
+  src.Pause();
+  src.SetTime(4.f);
+  Advance(rec_, 1.f);
+  EXPECT_NEAR(src.Time(), 4.f, 1e-3) << "a paused track keeps the new place";
+  EXPECT_EQ(Events(), (std::vector<std::string>{"play:track", "seek:track", "seek:track", "pause:track", "seek:track"}));
+}
+
+TEST_F(AudioTest, MixerSeeksAndLoopsTheWholeClipAfterwards) {
+  auto backend = AudioBackend::Create(false);
+  ASSERT_FALSE(backend->IsRecorder()) << SDL_GetError();
+  auto* mixer = dynamic_cast<hl::SdlAudioBackend*>(backend.get());
+  AudioBackend::SetCurrent(backend.get());
+  auto clip = AudioClip::FromFile(Wav("seek", 1.f, 22050, 2));
+  ASSERT_NE(clip, nullptr);
+  int v = backend->Play(clip, true, 1.f);
+  int ch = mixer->ChannelOf(v);
+  ASSERT_GE(ch, 0);
+  backend->Seek(v, 0.9f);
+  EXPECT_NEAR(backend->Position(v), 0.9f, 1e-3);
+  EXPECT_EQ(mixer->ChannelOf(v), ch) << "the same channel goes on";
+  EXPECT_TRUE(backend->IsPlaying(v));
+  Mix_HaltChannel(ch);  // as if the rest of the clip had played
+  backend->Update(kFrame);
+  EXPECT_TRUE(backend->IsPlaying(v)) << "a looping voice starts the whole clip again";
+  EXPECT_NEAR(backend->Position(v), kFrame, 1e-3);
+  backend->Seek(v, 5.f);  // beyond the end
+  backend->Stop(v);
+  EXPECT_FALSE(backend->IsPlaying(v));
+  AudioBackend::SetCurrent(nullptr);
+}
+
 TEST_F(AudioSourceTest, OneShotEndsOnItsOwn) {
   AudioSource src;
   src.clip = AudioClip::Make("se", 0.5f);

@@ -6,6 +6,7 @@
 #include "engine/ui/Selectable.h"
 #include "ui/ScrollRectSnap.h"
 #include "ui/TouchScalingUI.h"
+#include "engine/Input.h"
 
 namespace hl::test {
 namespace {
@@ -196,6 +197,55 @@ TEST_F(PinchTest, OneFingerDragsScrollTheAreaBehindAndTheWheelZooms) {
   send(InputEvent::Type::PointerUp, {c.x - 200, c.y});
   EXPECT_FALSE(pager->isDrag);
   EXPECT_FLOAT_EQ(page->localScale.x, 1) << "a one-finger drag does not zoom";
+}
+
+TEST_F(PinchTest, FingersOfTheTouchScreenPinchThroughTheInputPath) {
+  // No source installed: the engine's own fingers are the touches, as the platform reports them
+  // (the first finger also as the pointer).
+  ScrollRectSnap* pager = MakePager(3);
+  pager->ResetScroll(nullptr, nullptr, false);
+  Node* page = pager->content->Child(0);
+  auto* pinch = page->AddComponent<TouchScalingUI>();
+  page->AddComponent<Image>();
+  pinch->Init(2, 0.8f, 0.01f);
+  Frames(1);
+  Vec2 c = CentreOf(pager->GetNode());
+  auto send = [](InputEvent::Type t, Vec2 p, int64_t finger) {
+    InputEvent e;
+    e.type = t;
+    e.position = p;
+    e.finger = finger;
+    Engine::Get().InjectEvent(e);
+  };
+  send(InputEvent::Type::TouchDown, {c.x - 50, c.y}, 0);
+  send(InputEvent::Type::PointerDown, {c.x - 50, c.y}, 0);
+  Frames(1);
+  EXPECT_FALSE(pinch->isScaling);
+  send(InputEvent::Type::TouchDown, {c.x + 50, c.y}, 1);
+  Frames(1);
+  ASSERT_TRUE(pinch->isScaling) << "the second finger starts the pinch";
+  EXPECT_EQ(EventSystem::Touches().size(), 2u);
+  // Only the second finger moves: its moves still drag the pinch.
+  for (int i = 1; i <= 10; ++i) {
+    send(InputEvent::Type::TouchMove, {c.x + 50 + 20.f * i, c.y}, 1);
+    Frames(1);
+  }
+  EXPECT_NEAR(page->localScale.x, 1.10f, 1e-4);
+  EXPECT_FALSE(pager->isDrag) << "a pinch does not turn the page";
+  // Both move together, closer.
+  for (int i = 1; i <= 5; ++i) {
+    send(InputEvent::Type::TouchMove, {c.x - 50 + 10.f * i, c.y}, 0);
+    send(InputEvent::Type::PointerMove, {c.x - 50 + 10.f * i, c.y}, 0);
+    send(InputEvent::Type::TouchMove, {c.x - 10.f * i, c.y}, 1);
+    Frames(1);
+  }
+  EXPECT_LT(page->localScale.x, 1.10f);
+  send(InputEvent::Type::TouchUp, {c.x, c.y}, 1);
+  send(InputEvent::Type::TouchUp, {c.x, c.y}, 0);
+  send(InputEvent::Type::PointerUp, {c.x, c.y}, 0);
+  Frames(1);
+  EXPECT_TRUE(EventSystem::Touches().empty());
+  EXPECT_FALSE(pinch->isScaling) << "no finger left, no pinch";
 }
 
 }  // namespace

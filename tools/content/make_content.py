@@ -43,6 +43,7 @@ def load_catalogue():
     import icons  # noqa: F401
     import widgets  # noqa: F401
     import scenes  # noqa: F401
+    import collect  # noqa: F401
     return catalogue.PICTURES
 
 

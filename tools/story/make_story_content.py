@@ -39,6 +39,7 @@ import characters as C  # noqa: E402
 import cutins as X  # noqa: E402
 import errands as E  # noqa: E402
 import lesson as L  # noqa: E402
+import album_thumbs  # noqa: E402
 
 STORY_TABLE = os.path.join(SOURCE_ROOT, "server", "content", "story.json")
 BG = (1920, 1080)
@@ -120,6 +121,7 @@ def catalogue():
     add("home", "thumb_epilogue.png", (480, 270), X.thumb_epilogue, None, "lock thumbnail of the epilogue chapter")
     E.add_pictures(add)
     L.add_pictures(add)
+    pics += album_thumbs.thumbnails(pics, Pic)
     return pics
 
 

@@ -19,11 +19,13 @@ class AudioBackend {
   virtual void SetVolume(int voice, float volume) = 0;
   virtual bool IsPlaying(int voice) const = 0;  // false once it ended or was stopped
   virtual float Position(int voice) const = 0;  // seconds since it started (pauses excluded)
+  // Goes on from `seconds` into the clip (a looping voice loops the whole clip again after it).
+  virtual void Seek(int voice, float seconds) = 0;
   virtual void Update(float dt) = 0;            // once per frame (the recorder advances time)
   virtual bool IsRecorder() const = 0;
 
   struct Record {
-    std::string event;  // "play", "stop", "pause", "resume", "volume"
+    std::string event;  // "play", "stop", "pause", "resume", "volume", "seek" (volume: the seconds)
     std::string clip;
     float volume = 0;
     bool loop = false;

@@ -60,6 +60,10 @@ float AudioSource::Time() const {
   return t;
 }
 
+void AudioSource::SetTime(float seconds) {
+  if (AudioBackend* b = Backend()) b->Seek(voice_, seconds);
+}
+
 void AudioSource::ApplyVolume() {
   AudioBackend* b = Backend();
   if (!b || EffectiveVolume() == appliedVolume_) return;

@@ -24,6 +24,7 @@ class AudioSource : public Component {
   void Stop();
   bool IsPlaying() const;  // false while paused and once the clip ended
   float Time() const;      // seconds into the clip (wraps around for a loop)
+  void SetTime(float seconds);  // goes on from there (while playing or paused)
 
   void Update(float dt) override;
   void OnDestroy() override;

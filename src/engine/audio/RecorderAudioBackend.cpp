@@ -70,6 +70,13 @@ float RecorderAudioBackend::Position(int voice) const {
   return it == voices_.end() ? 0.f : static_cast<float>(it->second.position);
 }
 
+void RecorderAudioBackend::Seek(int voice, float seconds) {
+  auto it = voices_.find(voice);
+  if (it == voices_.end()) return;
+  it->second.position = std::clamp<double>(seconds, 0, it->second.length);
+  Log("seek", voice, &it->second, static_cast<float>(it->second.position));
+}
+
 float RecorderAudioBackend::Volume(int voice) const {
   auto it = voices_.find(voice);
   return it == voices_.end() ? 0.f : it->second.volume;

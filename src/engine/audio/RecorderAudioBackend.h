@@ -18,6 +18,7 @@ class RecorderAudioBackend : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) const override;
   float Position(int voice) const override;
+  void Seek(int voice, float seconds) override;
   void Update(float dt) override;
   bool IsRecorder() const override { return true; }
   const std::vector<Record>& Records() const override { return records_; }

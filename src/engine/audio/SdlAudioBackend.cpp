@@ -23,6 +23,7 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::Open() {
 
 SdlAudioBackend::~SdlAudioBackend() {
   Mix_HaltChannel(-1);
+  for (auto& [id, v] : voices_) FreeTail(v);
   voices_.clear();
   mixer::ClosePlayback();
 }
@@ -50,7 +51,10 @@ int SdlAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, bool loop, flo
   Mix_Chunk* chunk = mixer::ChunkFor(*clip);
   int ch = chunk ? FreeChannel() : -1;
   if (ch < 0) return id;  // nothing to play (no samples, or every channel busy): the voice has ended
-  if (int old = channelOwner_[ch]) voices_.erase(old);
+  if (int old = channelOwner_[ch]) {
+    if (auto it = voices_.find(old); it != voices_.end()) FreeTail(it->second);
+    voices_.erase(old);
+  }
   Mix_Volume(ch, MixVolume(volume));  // before starting, so the first samples are at the right level
   if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return id;
   channelOwner_[ch] = id;
@@ -67,7 +71,39 @@ void SdlAudioBackend::Stop(int voice) {
     Mix_HaltChannel(ch);
     channelOwner_[ch] = 0;
   }
+  if (auto it = voices_.find(voice); it != voices_.end()) FreeTail(it->second);
   voices_.erase(voice);
+}
+
+void SdlAudioBackend::FreeTail(Voice& v) {
+  // A view made by Mix_QuickLoad_RAW does not own its samples: freeing it leaves the clip's alone.
+  if (v.tail) Mix_FreeChunk(v.tail);
+  v.tail = nullptr;
+}
+
+void SdlAudioBackend::Seek(int voice, float seconds) {
+  const Voice* live = Live(voice);
+  if (!live) return;
+  Voice& v = voices_[voice];
+  Mix_Chunk* chunk = mixer::ChunkFor(*v.clip);
+  if (!chunk) return;
+  int frequency = 0, channels = 0;
+  Uint16 format = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  Uint32 frame = static_cast<Uint32>(channels * (SDL_AUDIO_BITSIZE(format) / 8));
+  if (frame == 0 || frequency <= 0) return;
+  double length = v.clip->Length();
+  double at = std::clamp<double>(seconds, 0, length);
+  Uint32 offset = static_cast<Uint32>(at * frequency) * frame;
+  if (offset >= chunk->alen) offset = chunk->alen - chunk->alen % frame;
+  Mix_HaltChannel(v.channel);
+  FreeTail(v);
+  v.position = at;
+  if (offset >= chunk->alen) return;  // at the very end: nothing left to sound
+  v.tail = Mix_QuickLoad_RAW(chunk->abuf + offset, chunk->alen - offset);
+  if (!v.tail) return;
+  Mix_PlayChannel(v.channel, v.tail, 0);
+  if (v.paused) Mix_Pause(v.channel);
 }
 
 void SdlAudioBackend::Pause(int voice) {
@@ -106,7 +142,15 @@ int SdlAudioBackend::ChannelOf(int voice) const {
 void SdlAudioBackend::Update(float dt) {
   if (dt < 0) dt = 0;
   for (auto it = voices_.begin(); it != voices_.end();) {
+    // A looping voice that played the rest of its clip after a seek starts the whole clip again.
+    if (it->second.tail && it->second.loop && channelOwner_[it->second.channel] == it->first &&
+        !Mix_Playing(it->second.channel)) {
+      FreeTail(it->second);
+      if (Mix_Chunk* chunk = mixer::ChunkFor(*it->second.clip)) Mix_PlayChannel(it->second.channel, chunk, -1);
+      it->second.position = 0;
+    }
     if (!Live(it->first)) {
+      FreeTail(it->second);
       if (channelOwner_[it->second.channel] == it->first) channelOwner_[it->second.channel] = 0;
       it = voices_.erase(it);
       continue;

@@ -5,6 +5,8 @@
 
 #include "engine/audio/AudioBackend.h"
 
+struct Mix_Chunk;
+
 namespace hl {
 
 class SdlAudioBackend : public AudioBackend {
@@ -20,6 +22,7 @@ class SdlAudioBackend : public AudioBackend {
   void SetVolume(int voice, float volume) override;
   bool IsPlaying(int voice) const override;
   float Position(int voice) const override;
+  void Seek(int voice, float seconds) override;
   void Update(float dt) override;
   bool IsRecorder() const override { return false; }
   const std::vector<Record>& Records() const override;
@@ -34,7 +37,9 @@ class SdlAudioBackend : public AudioBackend {
     double position = 0;
     bool loop = false;
     bool paused = false;
+    Mix_Chunk* tail = nullptr;  // after a seek: the rest of the clip, a view into its samples
   };
+  void FreeTail(Voice& v);
   const Voice* Live(int voice) const;  // the voice while it still owns its channel
   int FreeChannel();
 

@@ -289,6 +289,19 @@ class SdlVideoBackend final : public VideoBackend {
         ev.type = InputEvent::Type::PointerMove;
         ev.position = ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
         break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Fingers come in 0..1 of the window; the first one is also reported as the mouse.
+        ev.type = e.type == SDL_FINGERDOWN   ? InputEvent::Type::TouchDown
+                  : e.type == SDL_FINGERUP   ? InputEvent::Type::TouchUp
+                                             : InputEvent::Type::TouchMove;
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(window_, &ww, &wh);
+        ev.position = ToScreen(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh));
+        ev.finger = static_cast<int64_t>(e.tfinger.fingerId);
+        break;
+      }
       case SDL_MOUSEWHEEL: {
         ev.type = InputEvent::Type::Wheel;
         float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.f : 1.f;

@@ -1,5 +1,6 @@
 #pragma once
 // The window (or the off-screen surface) the game draws into, and the source of input events.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,13 +13,17 @@ namespace hl {
 enum class Key { None, Space, Return, Escape, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, LCtrl, RCtrl, F11, A, H, Other };
 
 struct InputEvent {
-  enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, TextInput, WindowMinimized, WindowRestored, FocusGained, FocusLost, Quit, Resized };
+  enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, TextInput, WindowMinimized, WindowRestored, FocusGained, FocusLost, Quit, Resized,
+                    TouchDown, TouchMove, TouchUp };
   Type type = Type::PointerMove;
   Vec2 position;     // virtual screen pixels, y up from the bottom-left
   Vec2 wheel;        // steps; y > 0 is up
   Key key = Key::None;
   bool repeat = false;
   std::string text;  // TextInput: UTF-8
+  // Touch events: which finger. The platform also reports the first finger as the pointer, so the
+  // touch events only add what several fingers do (a pinch).
+  int64_t finger = 0;
 
   static InputEvent Pointer(Type t, Vec2 p) {
     InputEvent e;

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace hlserver {
+
+// Checked reading of the small content tables (exchange, album, achievement): each fault names
+// the file and the place, so a writer sees at once what to fix. Throws std::runtime_error.
+class TableReader {
+ public:
+  // The parsed file; none (null) when `optional` and the file does not exist.
+  static nlohmann::json LoadFile(const std::filesystem::path& file, bool optional);
+
+  [[noreturn]] static void Fail(const std::string& where, const std::string& what);
+  static const nlohmann::json& Field(const nlohmann::json& object, const char* key,
+                                     const std::string& where);
+  static std::string Text(const nlohmann::json& object, const char* key, const std::string& where,
+                          const std::string& fallback = "");
+  static int Int(const nlohmann::json& object, const char* key, const std::string& where,
+                 int fallback = 0);
+  static bool Bool(const nlohmann::json& object, const char* key, const std::string& where,
+                   bool fallback = false);
+  // A list field; an empty list when absent.
+  static const nlohmann::json& List(const nlohmann::json& object, const char* key,
+                                    const std::string& where);
+};
+
+// Credits one reward line to the player; false for a type the server does not know.
+struct Player;
+bool GrantReward(Player& player, const std::string& type, int quantity);
+bool KnownRewardType(const std::string& type);
+
+}  // namespace hlserver

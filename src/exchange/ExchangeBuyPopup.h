@@ -1,0 +1,50 @@
+#pragma once
+// "ExchangeBuy": the exchange of one item for fragments, with the fragments before and after; OK
+// posts "api/exchange/buy.json" and turns the popup into the completion notice.
+#include "exchange/ExchangesData.h"
+#include "net/PlayerData.h"
+#include "ui/PopupBase.h"
+
+namespace hl {
+
+class Button;
+class Image;
+class PopTitle;
+class Text;
+
+class ExchangeBuyPopup : public PopupBase, public PopupData<ExchangeBonusData> {
+ public:
+  static constexpr const char* kName = "ExchangeBuy";
+
+  ExchangeBonusData bonus;
+  bool isComplete = false;
+  Image* background = nullptr;
+  Image* itemFrame = nullptr;
+  Image* itemImage = nullptr;
+  Image* fragmentBack = nullptr;
+  Text* messageLabel = nullptr;
+  Text* nameLabel = nullptr;
+  Text* descriptionLabel = nullptr;
+  Text* beforeLabel = nullptr;
+  Text* afterLabel = nullptr;
+  Button* cancelBtn = nullptr;
+  Button* okBtn = nullptr;
+  Color warningMat{0.82f, 0.21f, 0.31f, 1};
+
+  void SendParamData(const ExchangeBonusData& data) override;
+  void OnOKButtonCliked();
+  void OnCancelButtonCliked() { Close(); }
+  void CompletePurchase(const PlayerData& player);
+
+  void Awake() override;
+  void Update(float dt) override;
+  void OnDestroy() override;
+  const char* TypeName() const override { return "ExchangeBuyPopup"; }
+
+ private:
+  PopTitle* titleBar_ = nullptr;
+  bool posting_ = false;
+  bool postSeen_ = false;  // the post was seen in flight or refused, so its end can free the button
+};
+
+}  // namespace hl

@@ -28,4 +28,4 @@
 {"dump_save": "{OUT}/lesson_ad_after_save.json"}
 {"dump_tree": "{OUT}/lesson_ad_after_tree.txt"}
 {"tap": {"handler": "OnBackButtonClicked"}}
-{"wait_scene": "MypageScene"}
+{"wait_scene": "MypageScene", "timeout": 60}

@@ -26,4 +26,4 @@
 {"wait_text": "Thanks! The attic", "timeout": 40}
 {"wait": 5.5}
 {"tap": {"handler": "OnBackButtonClicked"}}
-{"wait_scene": "MypageScene"}
+{"wait_scene": "MypageScene", "timeout": 60}

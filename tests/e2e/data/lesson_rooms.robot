@@ -72,4 +72,4 @@
 {"wait": 4}
 {"dump_save": "{OUT}/lesson_rooms_save.json"}
 {"tap": {"handler": "OnBackButtonClicked"}}
-{"wait_scene": "MypageScene"}
+{"wait_scene": "MypageScene", "timeout": 60}

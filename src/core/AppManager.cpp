@@ -213,6 +213,7 @@ bool AppManager::SwitchAccount(const std::string& socialId, const std::string& p
   next.is_scenario_skip = old.is_scenario_skip;
   next.is_push_notification = old.is_push_notification;
   next.is_text_show_at_once = old.is_text_show_at_once;
+  next.is_self_voicing = old.is_self_voicing;  // a player who listens to the game keeps hearing it
   // A store purchase not yet handed to the server was paid with the store account of this device:
   // it is never dropped, whichever game account receives it.
   next.paymentBuyData = old.paymentBuyData;

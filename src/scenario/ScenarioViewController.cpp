@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "scenario/NovelChoicePanel.h"
+#include "scenario/ScenarioVoice.h"
 #include "scenario/lifecycle/ScenarioLifecycle.h"
 #include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/ScenarioStage.h"
@@ -87,6 +88,7 @@ void ScenarioViewController::Awake() {
   lifecycle = root->GetComponent<ScenarioLifecycle>();
   if (!lifecycle) lifecycle = root->AddComponent<ScenarioLifecycle>();
   lifecycle->Bind(this);
+  if (!root->GetComponent<ScenarioVoice>()) root->AddComponent<ScenarioVoice>()->screen = this;  // keyboard focus, speech
 }
 
 void ScenarioViewController::Start() {
@@ -386,6 +388,7 @@ void ScenarioViewController::HideLoadingIndicator() {
 
 void ScenarioViewController::AddBacklog(const BacklogData& entry) {
   if (backLog) backLog->CreateLog(entry);
+  if (auto* voice = node()->GetComponent<ScenarioVoice>()) voice->OnBacklog(entry);
 }
 
 bool ScenarioViewController::AcceptsInput() const {

@@ -13,6 +13,7 @@
 #include "services/PushNotifications.h"
 #include "title/settings/ChangeUserNamePopup.h"
 #include "title/settings/DataSaveAndLoadPopup.h"
+#include "title/settings/SelfVoiceSetting.h"
 #include "title/settings/SettingWidgets.h"
 #include "ui/ContentTab.h"
 #include "ui/NavigationManager.h"
@@ -139,6 +140,7 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "AutoVoiceLabel"), "settingMypagePopup_autoVoice");
   SetToggleKey(autoVoiceOnToggle, "common_on");
   SetToggleKey(autoVoiceOffToggle, "common_off");
+  SelfVoiceSetting::AddRow(contentArea ? contentArea->Find("3") : nullptr);
 
   // The ruby tab.
   SetKey(Find<Text>(root, "TotalCaption"), "settingMypagePopup_totalCurrency");

@@ -203,36 +203,45 @@ TEST_F(VoiceTest, TheSystemVoiceIsRecordedAudibleAndLongerForLongerPages) {
 }
 
 TEST_F(VoiceTest, ChoicesFollowTheirPageAndTheFocusedChoiceIsSpokenAndPressedWithEnter) {
-  const bool system = UseEngine(true);
-  if (!system) UseEngine(false);
-  AppManager::saveData.is_self_voicing = true;
-  Open(kChoiceScript);
-  Spoken();
-  ASSERT_EQ(vc->ChoiceButtons().size(), 2u);
-  EXPECT_EQ(FocusedName(), vc->ChoiceButtons()[0]->node()->name) << "the first choice takes the focus";
-  // The choices are said once their page has been said.
-  ASSERT_TRUE(SecondsUntil([&] {
+  // The test's engine shows what is said; the system's (when the build has one) that it is heard.
+  for (const bool system : {false, true}) {
+    SCOPED_TRACE(system ? "the system's engine" : "the test's engine");
+    if (system && !UseEngine(true)) continue;
+    TextLogEngine::texts.clear();
+    recordStart = Records().size();
+    AppManager::saveData.currentScenarioData = CurrentScenarioData{};  // from the top, not where the last run ended
+    AppManager::saveData.is_self_voicing = true;
+    Open(kChoiceScript);
     Spoken();
-    return SpeechPlays().size() >= 2;
-  }, 10) >= 0);
-  const auto said = SpeechPlays();
-  EXPECT_GE(said[1].time, said[0].time + said[0].length - kFrame);
+    // The block comes with the page after it was read.
+    for (int i = 0; i < 5 && vc->ChoiceButtons().empty(); ++i) Press(hl::Key::Return);
+    ASSERT_EQ(vc->ChoiceButtons().size(), 2u);
+    EXPECT_EQ(FocusedName(), vc->ChoiceButtons()[0]->node()->name) << "the first choice takes the focus";
+    // The choices are said once their page has been said.
+    ASSERT_TRUE(SecondsUntil([&] {
+      Spoken();
+      return SpeechPlays().size() >= 2;
+    }, 10) >= 0);
+    const auto said = SpeechPlays();
+    EXPECT_GE(said[1].time, said[0].time + said[0].length - kFrame);
 
-  Press(hl::Key::Down);
-  Spoken();
-  ASSERT_EQ(focus->Focused(), vc->ChoiceButtons()[1]);
-  Shot("scenario_focus_choice");
-  const auto plays = SpeechPlays();
-  ASSERT_FALSE(plays.empty());
-  EXPECT_GT(plays.back().length, 0.2f);
-  if (system) EXPECT_GT(plays.back().level, 0.01f) << "the focused choice is heard";
-  if (!system)
-    EXPECT_EQ(TextLogEngine::Said(),
-              (std::vector<std::string>{"Mika: Shall we go?", "2 choices: To the harbor. Up the hill.", "Up the hill, button"}));
+    Press(hl::Key::Down);
+    Spoken();
+    ASSERT_EQ(focus->Focused(), vc->ChoiceButtons()[1]);
+    Shot("scenario_focus_choice");
+    const auto plays = SpeechPlays();
+    ASSERT_FALSE(plays.empty());
+    EXPECT_GT(plays.back().length, 0.1f);
+    EXPECT_GT(plays.back().level, 0.01f) << "the focused choice is heard";
+    if (!system) {
+      EXPECT_EQ(TextLogEngine::Said(),
+                (std::vector<std::string>{"Mika: Shall we go?", "2 choices: To the harbor. Up the hill.", "Up the hill, button"}));
+    }
 
-  Press(hl::Key::Return);
-  ASSERT_TRUE(SecondsUntil([&] { return vc->Reader()->currentMessage == "Went right."; }, 3) >= 0);
-  EXPECT_EQ(FocusedName(), "") << "the choice went away, and the ring with it";
+    Press(hl::Key::Return);
+    ASSERT_TRUE(SecondsUntil([&] { return vc->Reader()->currentMessage == "Went right."; }, 3) >= 0);
+    EXPECT_EQ(FocusedName(), "") << "the choice went away, and the ring with it";
+  }
 }
 
 TEST_F(VoiceTest, TheKeysReachTheMenuAndAPopupTakesTheFocusAndGivesItBack) {

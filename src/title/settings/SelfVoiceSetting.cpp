@@ -13,23 +13,24 @@
 namespace hl::SelfVoiceSetting {
 
 namespace {
-constexpr float kRowStep = 68;  // the reading tab's rows are this far apart
+constexpr float kRowGap = 4;  // between the bottom of one row and the top of the next
 }  // namespace
 
 Node* AddRow(Node* readingPanel) {
   if (!readingPanel) return nullptr;
   if (Node* existing = readingPanel->Find("SelfVoiceRow")) return existing;
   // Below the lowest row there is, so rows added to the tab later keep their places.
-  float lowest = 0;
+  float bottom = 0;
   bool any = false;
-  for (const auto& row : readingPanel->Children()) {
-    lowest = any ? std::min(lowest, row->anchoredPosition.y) : row->anchoredPosition.y;
+  for (const auto& other : readingPanel->Children()) {
+    const float edge = other->anchoredPosition.y - other->RectSize().y * other->pivot.y;
+    bottom = any ? std::min(bottom, edge) : edge;
     any = true;
   }
   std::unique_ptr<Node> made = Layout::Instantiate(kLayout);
   if (!made) return nullptr;
   Node* row = readingPanel->AddChild(std::move(made));
-  row->anchoredPosition = {0, any ? lowest - kRowStep : 0};
+  if (any) row->anchoredPosition = {0, bottom - kRowGap - row->RectSize().y * (1 - row->pivot.y)};
 
   using SettingWidgets::SetKey;
   if (Node* n = row->Find("SelfVoiceLabel")) SetKey(n->GetComponent<Text>(), "settingMypagePopup_selfVoicing");

@@ -30,6 +30,7 @@ void ScenarioVoice::Start() {
     if (!quiet_) SelfVoicing::Say(SelfVoicing::Describe(control));
   };
   choiceBlocksSeen_ = screen->ChoiceBlocksShown();
+  wasOn_ = SelfVoicing::IsOn();
 }
 
 void ScenarioVoice::OnDestroy() {
@@ -52,7 +53,16 @@ void ScenarioVoice::OnBacklog(const BacklogData& entry) {
 }
 
 void ScenarioVoice::Update(float) {
-  if (!screen || screen->ChoiceBlocksShown() == choiceBlocksSeen_) return;
+  if (!screen) return;
+  // Turned on while a page is up: that page follows the announcement.
+  const bool on = SelfVoicing::IsOn();
+  if (on && !wasOn_)
+    if (ScenarioInterpreter* reader = screen->Reader(); reader && !reader->currentMessage.empty())
+      SelfVoicing::Say(PageWords(ScenarioViewController::ReplaceName(reader->currentName),
+                                 ScenarioViewController::ReplaceName(reader->currentMessage)),
+                       false);
+  wasOn_ = on;
+  if (screen->ChoiceBlocksShown() == choiceBlocksSeen_) return;
   choiceBlocksSeen_ = screen->ChoiceBlocksShown();
   std::vector<Button*> buttons = screen->ChoiceButtons();
   if (buttons.empty()) return;

@@ -2,7 +2,8 @@
 // The scenario screen's keyboard focus and self-voicing: its menu and backlog hold the focus while
 // they are shown, and the full-screen tap area never takes it; each page is spoken with its speaker
 // as it appears (cutting off the page before), then the choices of a choice block, whose first
-// button takes the focus while the keyboard is in use or self-voicing is on.
+// button takes the focus while the keyboard is in use or self-voicing is on. Turned on over a page,
+// it reads that page after saying it is on.
 #include <string>
 
 #include "engine/Component.h"
@@ -30,6 +31,7 @@ class ScenarioVoice : public Behaviour {
 
  private:
   int choiceBlocksSeen_ = 0;
+  bool wasOn_ = false;
   bool quiet_ = false;  // the focus moved by itself: what it lands on is not said over the page
 };
 

@@ -152,8 +152,8 @@ TEST_F(VoiceTest, VTurnsItOnAndOffSayingSoAndIsSaved) {
   EXPECT_FALSE(AppManager::saveData.is_self_voicing);
   Press(hl::Key::Return);
   Spoken();
-  EXPECT_EQ(TextLogEngine::Said(), (std::vector<std::string>{"Self-voicing on", "Two.", "Self-voicing off"}))
-      << "the page after turning it off is not spoken";
+  EXPECT_EQ(TextLogEngine::Said(), (std::vector<std::string>{"Self-voicing on", "One.", "Two.", "Self-voicing off"}))
+      << "the page on screen follows the announcement; the page after turning it off is not spoken";
   const auto plays = SpeechPlays();
   ASSERT_FALSE(plays.empty());
   EXPECT_FLOAT_EQ(plays.back().volume, 0.6f) << "at the voice volume";

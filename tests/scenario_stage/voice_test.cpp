@@ -13,6 +13,7 @@
 #include "engine/ui/Selectable.h"
 #include "home/MypageViewController.h"
 #include "scenario/ScenarioViewController.h"
+#include "ui/AlertView.h"
 #include "ui/PopupManager.h"
 #include "ui/SelfVoicing.h"
 
@@ -283,6 +284,31 @@ TEST_F(VoiceTest, TheKeysReachTheMenuAndAPopupTakesTheFocusAndGivesItBack) {
   Press(hl::Key::Return);
   Frames(2);
   EXPECT_NE(vc->Reader()->currentMessage, page);
+}
+
+TEST_F(VoiceTest, AConfirmAlertTakesTheFocusAtOnceWhileSelfVoicingIsOnAndEnterAnswersIt) {
+  AppManager::saveData.is_self_voicing = true;
+  Open("One.\nTwo.\n");
+  Spoken();
+  int answered = -1;
+  AlertView* alert = AlertView::Init();
+  ASSERT_NE(alert, nullptr);
+  alert->Create("Go home?", AlertView::AlertType::cancelable_notice, [&](int32_t, int32_t index) { answered = index; });
+  ASSERT_TRUE(SecondsUntil([&] { return focus->Focused() != nullptr; }, 2) >= 0) << "no key was needed";
+  Node* first = focus->Focused()->node();
+  bool inside = false;
+  for (Node* n = first; n; n = n->Parent()) inside |= n == alert->node();
+  EXPECT_TRUE(inside);
+  Spoken();
+  const auto said = TextLogEngine::Said();
+  ASSERT_FALSE(said.empty());
+  EXPECT_TRUE(said.back().ends_with(", button")) << "the focused answer is spoken: " << said.back();
+  Press(hl::Key::Tab);
+  ASSERT_NE(focus->Focused()->node(), first) << "two answers to move between";
+  Press(hl::Key::Return);
+  Frames(2);
+  EXPECT_GE(answered, 0) << "Enter answered the alert";
+  EXPECT_EQ(vc->Reader()->currentMessage, "One.") << "and did not read on";
 }
 
 }  // namespace

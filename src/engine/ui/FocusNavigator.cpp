@@ -67,6 +67,11 @@ bool IsUnder(const Node* n, const Node* ancestor) {
 
 }  // namespace
 
+FocusNavigator::~FocusNavigator() {
+  // However it goes, the event system must not reach it afterwards.
+  Enabled().erase(std::remove(Enabled().begin(), Enabled().end(), this), Enabled().end());
+}
+
 FocusNavigator* FocusNavigator::Active() { return Enabled().empty() ? nullptr : Enabled().back(); }
 
 void FocusNavigator::OnEnable() {

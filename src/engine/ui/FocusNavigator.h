@@ -43,6 +43,7 @@ class FocusNavigator : public Behaviour {
   void HandleKeys();
   static FocusNavigator* Active();
 
+  ~FocusNavigator() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

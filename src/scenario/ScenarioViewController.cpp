@@ -366,7 +366,8 @@ void ScenarioViewController::OnAutoPlayStart() {
 
 bool ScenarioViewController::IsVoicePlaying() const {
   SoundManager* sound = SoundManager::InstanceIfExists();
-  return sound && sound->voiceSource && sound->voiceSource->IsPlaying();
+  // The page read aloud by self-voicing counts as its voice line.
+  return sound && ((sound->voiceSource && sound->voiceSource->IsPlaying()) || sound->IsSpeaking());
 }
 
 void ScenarioViewController::OnAutoPlayStop() {

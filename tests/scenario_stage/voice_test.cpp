@@ -9,6 +9,7 @@
 
 #include "StageTestSupport.h"
 #include "engine/Input.h"
+#include "engine/audio/RecorderAudioBackend.h"
 #include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Selectable.h"
 #include "home/MypageViewController.h"
@@ -25,13 +26,14 @@ class TextLogEngine : public SpeechEngine {
  public:
   inline static std::mutex mutex;
   inline static std::vector<std::string> texts;
+  inline static int samplesPerByte = 10;
   bool Synthesize(const std::string& text, const std::atomic<bool>&, Sound& out) override {
     {
       std::lock_guard<std::mutex> lock(mutex);
       texts.push_back(text);
     }
     out.rate = 1000;
-    out.samples.resize(text.size() * 10);
+    out.samples.resize(text.size() * static_cast<size_t>(samplesPerByte));
     for (size_t i = 0; i < out.samples.size(); ++i) out.samples[i] = i % 2 ? 8000 : -8000;
     return true;
   }
@@ -53,6 +55,7 @@ class VoiceTest : public StageTest {
     ScenarioViewController::sendEndReport = [](const ScenarioEndReport&) {};
     AppManager::saveData.voice_volume = 0.6f;
     TextLogEngine::texts.clear();
+    TextLogEngine::samplesPerByte = 10;
     UseEngine(false);
   }
   void TearDown() override {
@@ -177,6 +180,32 @@ TEST_F(VoiceTest, EachPageIsSpokenWithItsSpeakerAndCutsOffThePageBefore) {
   bool stopped = false;
   for (const auto& r : NewRecords("stop")) stopped |= r.voice == before.back().voice;
   EXPECT_TRUE(stopped);
+}
+
+// "Wait for voice" holds auto play while the page is still being read aloud, as it does for a voice line.
+TEST_F(VoiceTest, AutoPlayWaitingForVoiceWaitsForThePageToBeReadOut) {
+  const std::string page = "This page is read aloud for five seconds";  // 40 bytes
+  TextLogEngine::samplesPerByte = 125;                                // 5 s at 1 kHz
+  struct Case {
+    bool waitForVoice;
+    float leaves;  // seconds after the page is shown
+  };
+  for (const Case& c : {Case{false, 3}, Case{true, 5}}) {
+    SCOPED_TRACE(c.waitForVoice ? "waiting for the voice" : "not waiting");
+    AppManager::saveData.currentScenarioData = CurrentScenarioData{};
+    AppManager::saveData.is_self_voicing = true;
+    AppManager::saveData.is_auto_wait_voice = c.waitForVoice;
+    Open(page + "\nNext.\n");
+    Spoken();
+    ASSERT_EQ(SpeechPlays().size(), 1u);
+    const float started = SpeechPlays().back().time;
+    vc->OnSelectMenuAuto();
+    ASSERT_TRUE(SecondsUntil([&] { return vc->Reader()->currentMessage == "Next."; }, 10) >= 0);
+    const float left = static_cast<RecorderAudioBackend*>(AudioBackend::Current())->Time() - started;
+    EXPECT_NEAR(left, c.leaves, 0.15f);
+    vc->OnSelectMenuAuto();
+    recordStart = Records().size();
+  }
 }
 
 TEST_F(VoiceTest, TheSystemVoiceIsRecordedAudibleAndLongerForLongerPages) {

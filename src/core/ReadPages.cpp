@@ -68,6 +68,7 @@ void ReadPages::Load(const std::string& path, const std::string& account) {
   keys_.clear();
   thisReading_.clear();
   unwritten_.clear();
+  lastDamagedPath_.clear();
   if (path.empty() || !SaveFile::Exists(path)) return;
 
   std::error_code ec;

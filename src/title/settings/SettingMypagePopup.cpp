@@ -69,6 +69,8 @@ void SettingMypagePopup::Awake() {
   textOffToggle = Find<Toggle>(root, "TextOffToggle");
   autoVoiceOnToggle = Find<Toggle>(root, "AutoVoiceOnToggle");
   autoVoiceOffToggle = Find<Toggle>(root, "AutoVoiceOffToggle");
+  skipReadOnToggle = Find<Toggle>(root, "SkipReadOnToggle");
+  skipReadOffToggle = Find<Toggle>(root, "SkipReadOffToggle");
   totalValue = Find<Text>(root, "TotalValue");
   paidValue = Find<Text>(root, "PaidValue");
   freeValue = Find<Text>(root, "FreeValue");
@@ -95,6 +97,7 @@ void SettingMypagePopup::Awake() {
   });
   RegisterHandler("OnChangeAutoVoiceToggle",
                   [this](const std::string& arg) { OnChangeAutoVoiceToggle(arg == "true"); });
+  RegisterHandler("OnChangeSkipReadToggle", [this](const std::string& arg) { OnChangeSkipReadToggle(arg == "true"); });
   RegisterHandler("OnClickLawButton", [this] { OnClickLawButton(); });
   RegisterHandler("OnClickTermsButton", [this] { OnClickTermsButton(); });
   RegisterHandler("OnClickPolicyButton", [this] { OnClickPolicyButton(); });
@@ -140,6 +143,9 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "AutoVoiceLabel"), "settingMypagePopup_autoVoice");
   SetToggleKey(autoVoiceOnToggle, "common_on");
   SetToggleKey(autoVoiceOffToggle, "common_off");
+  SetKey(Find<Text>(root, "SkipReadLabel"), "settingMypagePopup_skipReadOnly");
+  SetToggleKey(skipReadOnToggle, "common_on");
+  SetToggleKey(skipReadOffToggle, "common_off");
   SelfVoiceSetting::AddRow(contentArea ? contentArea->Find("3") : nullptr);
 
   // The ruby tab.
@@ -171,6 +177,7 @@ void SettingMypagePopup::OnDestroy() {
   bgmSlider = seSlider = voiceSlider = textSpeedSlider = autoSpeedSlider = nullptr;
   pushOnToggle = pushOffToggle = textOnToggle = textOffToggle = nullptr;
   autoVoiceOnToggle = autoVoiceOffToggle = nullptr;
+  skipReadOnToggle = skipReadOffToggle = nullptr;
 
   totalValue = paidValue = freeValue = nullptr;
 }
@@ -196,6 +203,7 @@ void SettingMypagePopup::ShowValues() {
     if (off) off->SetIsOn(!value, false);
   };
   pair(autoVoiceOnToggle, autoVoiceOffToggle, save.is_auto_wait_voice);
+  pair(skipReadOnToggle, skipReadOffToggle, save.is_skip_read_only);
 }
 
 void SettingMypagePopup::ShowRubies() {
@@ -282,6 +290,11 @@ void SettingMypagePopup::OnChangeAutoSpeedSlider(float value) {
 
 void SettingMypagePopup::OnChangeAutoVoiceToggle(bool isOn) {
   AppManager::saveData.is_auto_wait_voice = isOn;
+  SaveSoon();
+}
+
+void SettingMypagePopup::OnChangeSkipReadToggle(bool isOn) {
+  AppManager::saveData.is_skip_read_only = isOn;
   SaveSoon();
 }
 

@@ -165,7 +165,10 @@ void Measure(benchmark::State& state, const std::string& steps, bool hide = fals
       continue;
     }
     otherShare += percent;
-    if (percent > busiest) busiest = percent, busiestName = named.first;
+    if (percent > busiest) {
+      busiest = percent;
+      busiestName = named.first;
+    }
   }
   state.counters["cpu_percent"] = share * 100;
   state.counters["main_thread_percent"] = mainShare;

@@ -341,7 +341,10 @@ Rect LessonViewController::GabageArea(Node* item) const {
   }
   Rect clear = LessonRules::ClearSpawnArea(area, reach, covers);
   if (clear.w < 0 || clear.h < 0) {
-    std::fprintf(stderr, "heartline: the lesson stage has no place for garbage clear of its controls\n");
+    // A layout mistake: said once, and the corners' rect is used as it is.
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "heartline: the lesson stage has no place for garbage clear of its controls\n");
+    told = true;
     return area;
   }
   return clear;

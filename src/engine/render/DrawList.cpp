@@ -159,7 +159,7 @@ std::vector<Vec2> RadialFillFan(const Rect& dst, float amount, FillOrigin origin
   points.push_back({sweep, edge(start + dir * sweep)});
   fan.reserve(points.size() + 1);
   fan.push_back(c);
-  for (const auto& [d, p] : points) fan.push_back(p);
+  for (const auto& point : points) fan.push_back(point.second);
   return fan;
 }
 
@@ -197,7 +197,11 @@ void JoinDamage(std::vector<Rect>& rects, size_t most) {
     for (size_t i = 0; i < rects.size(); ++i)
       for (size_t j = i + 1; j < rects.size(); ++j) {
         float waste = Area(Union(rects[i], rects[j])) - Area(rects[i]) - Area(rects[j]);
-        if (waste < best) best = waste, bi = i, bj = j;
+        if (waste < best) {
+          best = waste;
+          bi = i;
+          bj = j;
+        }
       }
     rects[bi] = Union(rects[bi], rects[bj]);
     rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(bj));

@@ -6,7 +6,7 @@
 #include "home/MypageData.h"
 #include "net/ApiPaths.h"
 #include "scenario/ScenarioTrace.h"
-#include "scenario/lifecycle/ScriptData.h"
+#include "story/ScriptData.h"
 
 namespace hl::test {
 namespace {

@@ -34,13 +34,13 @@
 #include "home/MypageViewController.h"
 #include "net/WebManager.h"
 #include "scenario/ScenarioViewController.h"
-#include "scenario/lifecycle/ScenarioLifecycle.h"
 #include "services/TutorialHelpPopup.h"
 #include "shop/ShortageRubyPopup.h"
 #include "story/FlowchartViewController.h"
+#include "story/ScenarioLifecycle.h"
 #include "story/SkillMissionPopup.h"
+#include "story/StoryFinishPopup.h"
 #include "story/TicketCheckPopup.h"
-#include "scenario/lifecycle/StoryFinishPopup.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -310,7 +310,9 @@ class StoryTest : public ::testing::Test {
   static void StartScenario(const std::string& script) {
     ScenarioViewController::scriptText = script;
     GoTo("ScenarioScene");
-    ASSERT_TRUE(RunUntil([] { return Screen() && !Screen()->lifecycle->IsRestoring(); }));
+    ASSERT_TRUE(RunUntil([] {
+      return Screen() && !Screen()->node()->GetComponent<ScenarioLifecycle>()->IsRestoring();
+    }));
     WaitStop();
   }
   // Until reading stops for the player: a page waiting for a tap, a choice block, or the end.

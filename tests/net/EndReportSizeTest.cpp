@@ -54,8 +54,8 @@ class EndReportSize : public NetGameTest {
     return answer;
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& serverDir() {

@@ -25,6 +25,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
+#include "net/NetTestSupport.h"
 #include "net/WebManager.h"
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
@@ -216,23 +217,11 @@ class StoryTest : public ::testing::Test {
   }
 
   static bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1800) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (cond()) return true;
-      Engine::Get().RunFrame();
-    }
-    return cond();
+    return NetGameTest::RunUntil(cond, maxFrames);
   }
-  static void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
-  }
-  static std::string ActiveScene() {
-    Scene* s = SceneManager::GetActiveScene();
-    return s ? s->name : "";
-  }
-  static bool SceneReady(const std::string& name) {
-    auto* nav = NavigationManager::InstanceIfExists();
-    return ActiveScene() == name && (!nav || !nav->isFading) && !SceneManager::HasPendingLoads();
-  }
+  static void RunFrames(int n) { NetGameTest::RunFrames(n); }
+  static std::string ActiveScene() { return NetGameTest::ActiveScene(); }
+  static bool SceneReady(const std::string& name) { return NetGameTest::SceneReady(name); }
   static void GoTo(const std::string& name) {
     NavigationManager::Instance()->LoadScene(name, true);
     ASSERT_TRUE(RunUntil([&] { return SceneReady(name); })) << "scene " << name << " did not load";

@@ -3,6 +3,7 @@
 // saved record), the reading or the resume, and what follows the end. The screen knows no other
 // screen; the story screens provide the host as a component beside it on the scene's root (the
 // scene's layout names it). A screen without one reads its script from line 0 and stops at the end.
+#include <cstdint>
 
 namespace hl {
 
@@ -21,6 +22,8 @@ class ScenarioHost {
   virtual void FinishScenario() = 0;
   // A story paid for with a ticket cannot be skipped.
   virtual bool IsSkipOffered() const = 0;
+  // The paragraph of the story being read (the pages read are kept per paragraph).
+  virtual int32_t ParagraphId() const = 0;
 };
 
 }  // namespace hl

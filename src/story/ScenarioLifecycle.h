@@ -52,6 +52,7 @@ class ScenarioLifecycle : public Behaviour, public ScenarioHost {
   // `isFinish` and stopped auto play first).
   void FinishScenario() override;
   bool IsSkipOffered() const override { return !CurrentStory().use_ticket; }
+  int32_t ParagraphId() const override { return CurrentStory().paragraph_id; }
   void DidStoryFinish(const MypageData& data);
   void NextStory();
   void DidCloseRouteHelp();

@@ -47,8 +47,8 @@ class ServerErrors : public NetGameTest {
     Settle();
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& serverDir() {

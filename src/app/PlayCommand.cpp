@@ -49,6 +49,9 @@ const char* kPlayUsage =
     "  --skip              switch skip on at the start, the same way (without --times or pictures,\n"
     "                      many pages are read in one frame: the same trace, sooner)\n"
     "  --jump              jump at the start, as the menu would\n"
+    "  --skip-read-only    the reading setting for this run: skip stops at the first page not read\n"
+    "                      before (pages read are remembered in the data folder; see --data-dir)\n"
+    "  --leave-after N     leave after the Nth page is shown, as a player closing the game (exit code 0)\n"
     "  --content DIR       the pictures and sounds in DIR count as present content (default: the\n"
     "                      script's folder); pictures that are not there show in the trace as missing\n"
     "  --screenshot-every-page DIR\n"
@@ -110,7 +113,8 @@ struct PlayOptions {
   std::vector<int> picks;
   PlayerData names;
   double maxSeconds = 600;
-  bool autoPlay = false, skip = false, jump = false, times = false;
+  int leaveAfter = 0;
+  bool autoPlay = false, skip = false, jump = false, times = false, skipReadOnly = false;
 };
 
 bool IsPictureFile(const std::filesystem::path& p) {
@@ -170,6 +174,14 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
     if (a == "--help" || a == "-h") {
       std::fputs(kPlayUsage, stdout);
       return 0;
+    } else if (a == "--skip-read-only") {
+      o.skipReadOnly = true;
+    } else if (a == "--leave-after") {
+      if (!value(v)) return Fail(a + " needs a value");
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != 0 || n < 1 || n > 1000000000) return Fail("--leave-after wants a page count: " + v);
+      o.leaveAfter = static_cast<int>(n);
     } else if (a == "--auto" || a == "--skip" || a == "--jump" || a == "--times") {
       if (a == "--auto") o.autoPlay = true;
       else if (a == "--skip") o.skip = true;
@@ -278,6 +290,7 @@ int RunPlayCommand(int argc, char** argv) {
   AppManager::saveData.currentScenarioData = CurrentScenarioData{};
   AppManager::saveData.is_scenario_auto = false;
   AppManager::saveData.is_scenario_skip = false;
+  AppManager::saveData.is_skip_read_only = o.skipReadOnly;  // the option decides, whatever was saved
   std::string contentDir = o.contentDir;
   if (contentDir.empty()) {
     contentDir = std::filesystem::path(o.script).parent_path().string();
@@ -354,6 +367,8 @@ int RunPlayCommand(int argc, char** argv) {
       if (!engine.Screenshot((std::filesystem::path(o.screenshotDir) / file).string()))
         std::fprintf(stderr, "heartline play: could not save %s\n", file);
     }
+    if (reader && o.leaveAfter > 0 && pagesShown >= o.leaveAfter && reader->isWaitClick && reader->showingText.empty())
+      break;  // the page is on screen, and the player goes
     // Auto play, skip and a jump read on by themselves.
     const bool modeReads = reader && (reader->autoSpeed != 0 || reader->jumpScenario);
     if (screen && reader && screen->IsInputEnabled()) {

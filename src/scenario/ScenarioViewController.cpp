@@ -75,6 +75,7 @@ void ScenarioViewController::Awake() {
   menuPanel = root->FindDeep("MenuPanel");
   if (Node* n = root->FindDeep("SkipButton")) skipButton = n->GetComponent<Button>();
   skipNotice = root->FindDeep("SkipNotice");
+  readSkipNotice = root->FindDeep("ReadSkipNotice");
   autoStopButton = root->FindDeep("AutoStopButton");
   autoStopImage = root->FindDeep("AutoStopImage");
   skipStopImage = root->FindDeep("SkipStopImage");
@@ -114,7 +115,14 @@ void ScenarioViewController::Start() {
       .isDataSave = isDataSave,
       .cachedPlayer = []() -> const PlayerData& { return CachedPlayer(); },
       .trace = trace,
+      .readPages = &AppManager::readPages,
+      .paragraphId = ParagraphId(),
   });
+  AppManager::readPages.BeginReading();
+  if (backLog)
+    backLog->readBefore = [paragraph = ParagraphId()](const BacklogData& entry) {
+      return AppManager::readPages.WasReadBefore(ReadPages::PageKey(paragraph, entry.name, entry.message));
+    };
   stage->Setup(ScenarioStage::Context{
       .reader = reader_.get(),
       .saveData = &AppManager::saveData,
@@ -152,7 +160,10 @@ void ScenarioViewController::Start() {
   lifecycle->StartReading();
   // The modes carry over from the last scenario.
   if (AppManager::saveData.is_scenario_auto) OnSelectMenuAuto();
-  if (AppManager::saveData.is_scenario_skip) OnSelectMenuSkip();
+  if (AppManager::saveData.is_scenario_skip) {
+    OnSelectMenuSkip();
+    reader_->HoldSkipAtShownPage();
+  }
 }
 
 void ScenarioViewController::ResetWidgets() {
@@ -185,6 +196,23 @@ void ScenarioViewController::Update(float dt) {
     skipNoticeLeft_ -= dt;
     if (skipNoticeLeft_ <= 0) SetShown(skipNotice, false);
   }
+  if (readSkipNoticeLeft_ > 0) {
+    readSkipNoticeLeft_ -= dt;
+    if (readSkipNoticeLeft_ <= 0) SetShown(readSkipNotice, false);
+  }
+}
+
+int32_t ScenarioViewController::ParagraphId() const {
+  return isDataSave ? ScenarioLifecycle::CurrentStory().paragraph_id : viewParagraphId;
+}
+
+void ScenarioViewController::OnSkipStoppedAtUnread() {
+  if (jumpLoading_) HideLoadingIndicator();
+  ctrlSkipHeldBack_ = true;  // until Ctrl is let go: holding it must not skip the new page at once
+  ctrlSkipping_ = false;
+  if (!readSkipNotice) return;
+  readSkipNotice->SetActive(true);
+  readSkipNoticeLeft_ = kSkipNoticeSeconds;
 }
 
 void ScenarioViewController::ShowSkipUnavailable() {
@@ -206,7 +234,7 @@ void ScenarioViewController::OnDestroy() {
   autoAnimeSprites.clear();
   backLog = nullptr;
   stage = nullptr;
-  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = skipNotice = nullptr;
+  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = skipNotice = readSkipNotice = nullptr;
   eventSystem = tapTarget = nextPageIcon = hideUIButton = showUIButton = choicePanel = nullptr;
   backgroundRoot = charaRoot = cutinRoot = cutin00Root = nullptr;
   if (current_ == this) current_ = nullptr;
@@ -404,6 +432,7 @@ void ScenarioViewController::HandleKeys() {
     ctrlSkipping_ = false;
     if (reader_ && reader_->autoSpeed == 2) OnSelectMenuSkip();
   }
+  if (!ctrlHeld) ctrlSkipHeldBack_ = false;
   // Escape takes away what lies on top (an alert, the topmost popup) before it means the menu.
   if (EventSystem::GetKeyDown(Key::Escape) && EscapeKey::CloseTopmost()) return;
   if (!AcceptsInput()) return;
@@ -421,7 +450,8 @@ void ScenarioViewController::HandleKeys() {
   if (EventSystem::GetKeyDown(Key::A)) OnSelectMenuAuto();
   if (EventSystem::GetKeyDown(Key::H)) UIShowHide(!uiShown_);
   const bool skipOffered = IsSkipOffered() && (!skipButton || skipButton->interactable);
-  if (ctrlHeld && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() && !reader_->isFinish && skipOffered) {
+  if (ctrlHeld && !ctrlSkipHeldBack_ && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() &&
+      !reader_->isFinish && skipOffered) {
     OnSelectMenuSkip();
     ctrlSkipping_ = reader_->autoSpeed == 2;
   }

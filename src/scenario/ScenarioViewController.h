@@ -42,6 +42,8 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   inline static std::vector<ScenarioChoicesData> choicesDatas;
   inline static bool isDataSave = true;
   inline static std::string prevSceneName;
+  // The paragraph an album replay (view mode) shows; a story read for real is the current story.
+  inline static int32_t viewParagraphId = 0;
 
   // Where reading reports to, when set: the trace of `heartline play` and tests.
   inline static ScenarioTrace* trace = nullptr;
@@ -96,6 +98,8 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   // Shows for a while why skip does nothing (Ctrl pressed in a story read with a ticket).
   void ShowSkipUnavailable();
   static constexpr float kSkipNoticeSeconds = 2.5f;
+  // The paragraph whose pages are being read (marks of read pages are kept by it).
+  int32_t ParagraphId() const;
 
   // The factor by which character and part pictures are drawn larger than their pixel size.
   static constexpr float charaScale = 2.2727273f;
@@ -123,6 +127,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   Button* skipButton = nullptr;
   Node* autoStopButton = nullptr;
   Node* skipNotice = nullptr;  // "skip is not available" while a ticketed story is read
+  Node* readSkipNotice = nullptr;  // "skip stopped at a page you have not read"
   Node* autoStopImage = nullptr;
   Node* skipStopImage = nullptr;
   Node* autoIcon = nullptr;
@@ -157,6 +162,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void SetAutoIcon(int frame) override;
   int AutoIconFrameCount() const override { return std::max<int>(1, static_cast<int>(autoAnimeSprites.size())); }
   void HideLoadingIndicator() override;
+  void OnSkipStoppedAtUnread() override;
   void OnFinishScenario() override;
 
   // The mouse wheel: up opens the backlog (turning it down past the newest entry closes it again).
@@ -190,7 +196,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   bool uiShown_ = true;
   int choiceBlocksShown_ = 0;
   float skipNoticeLeft_ = 0;
+  float readSkipNoticeLeft_ = 0;
   bool ctrlSkipping_ = false;  // skip was switched on by holding Ctrl
+  bool ctrlSkipHeldBack_ = false;  // skip stopped at an unread page: held Ctrl waits to be pressed again
   bool jumpLoading_ = false;   // the loading indicator is up for a jump
 };
 

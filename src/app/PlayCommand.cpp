@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CommandInput.h"
 #include "app/Commands.h"
 #include "app/GameSetup.h"
 #include "app/PlaySkipAhead.h"
@@ -74,30 +73,6 @@ const char* kPlayUsage =
 int Fail(const std::string& message) {
   std::fprintf(stderr, "heartline play: %s\n", message.c_str());
   return 2;
-}
-
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
-bool ParsePicks(const std::string& list, std::vector<int>& out) {
-  std::stringstream ss(list);
-  std::string item;
-  while (std::getline(ss, item, ',')) {
-    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    int n = std::stoi(item);
-    if (n < 1) return false;
-    out.push_back(n);
-  }
-  return !out.empty() || list.empty();
 }
 
 // Presses a control through the input path, at the middle of its rect, as a finger would.
@@ -201,7 +176,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
       else if (a == "--nickname") o.names.nickname = v;
       else if (a == "--data-dir") o.dataDir = v;
       else if (a == "--pick") {
-        if (!ParsePicks(v, o.picks)) return Fail("--pick wants 1-based numbers separated by commas: " + v);
+        if (!ParsePickList(v, o.picks)) return Fail("--pick wants 1-based numbers separated by commas: " + v);
       } else {
         char* end = nullptr;
         o.maxSeconds = std::strtod(v.c_str(), &end);
@@ -225,7 +200,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
 // Reads the optional files into the scenario's static inputs.
 int LoadInputs(const PlayOptions& o) {
   std::string script;
-  if (!ReadWholeFile(o.script, script)) return Fail("cannot read the script " + o.script);
+  if (!ReadText(o.script, script)) return Fail("cannot read the script " + o.script);
   // A leading byte-order mark is dropped by the script reader, as in the game.
   ScenarioViewController::scriptText = std::move(script);
   ScenarioViewController::flagDatas.clear();
@@ -233,7 +208,7 @@ int LoadInputs(const PlayOptions& o) {
 
   if (!o.flagsFile.empty()) {
     std::string text;
-    if (!ReadWholeFile(o.flagsFile, text)) return Fail("cannot read the flags file " + o.flagsFile);
+    if (!ReadText(o.flagsFile, text)) return Fail("cannot read the flags file " + o.flagsFile);
     Json j = ParseJson(text);
     if (!j.is_object() || !j.contains("flags") || !j["flags"].is_array())
       return Fail(o.flagsFile + " is not a flag list ({\"flags\":[...]})");
@@ -243,7 +218,7 @@ int LoadInputs(const PlayOptions& o) {
   }
   if (!o.choicesFile.empty()) {
     std::string text;
-    if (!ReadWholeFile(o.choicesFile, text)) return Fail("cannot read the choices file " + o.choicesFile);
+    if (!ReadText(o.choicesFile, text)) return Fail("cannot read the choices file " + o.choicesFile);
     Json j = ParseJson(text);
     if (!j.is_array()) return Fail(o.choicesFile + " is not a list of choice blocks ([{\"code\":...},...])");
     for (const auto& e : j) {

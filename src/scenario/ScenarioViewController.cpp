@@ -9,9 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "home/MypageViewController.h"
 #include "scenario/NovelChoicePanel.h"
-#include "scenario/lifecycle/ScenarioLifecycle.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/ScenarioStage.h"
 #include "ui/EscapeKey.h"
@@ -25,7 +24,10 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(ScenarioViewController);
 
-PlayerData& ScenarioViewController::CachedPlayer() { return MypageViewController::mypageData.player; }
+PlayerData& ScenarioViewController::CachedPlayer() {
+  static PlayerData own;
+  return cachedPlayerRecord ? cachedPlayerRecord() : own;
+}
 
 std::string ScenarioViewController::ReplaceName(const std::string& text) { return hl::ReplaceName(text, CachedPlayer()); }
 
@@ -85,14 +87,13 @@ void ScenarioViewController::Awake() {
   if (backLog) backLog->replaceName = [](const std::string& text) { return ReplaceName(text); };
   stage = root->GetComponent<ScenarioStage>();
   if (!stage) stage = root->AddComponent<ScenarioStage>();
-  lifecycle = root->GetComponent<ScenarioLifecycle>();
-  if (!lifecycle) lifecycle = root->AddComponent<ScenarioLifecycle>();
-  lifecycle->Bind(this);
+  host = root->GetComponent<ScenarioHost>();
+  if (host) host->Bind(this);
 }
 
 void ScenarioViewController::Start() {
   // The story's content first: the download screen brings the player back here.
-  if (lifecycle && !lifecycle->PrepareStart()) return;
+  if (host && !host->PrepareStart()) return;
   ResetWidgets();
   if (AppManager* app = AppManager::Instance()) {
     autoAnimeSprites.assign(std::size(kAutoAnimeFiles), nullptr);
@@ -157,7 +158,12 @@ void ScenarioViewController::Start() {
   HideChoices();
   if (backLog) backLog->Hide();
 
-  lifecycle->StartReading();
+  if (host) {
+    host->StartReading();
+  } else {
+    ReadScriptFile();
+    ReadAction();
+  }
   // The modes carry over from the last scenario.
   if (AppManager::saveData.is_scenario_auto) OnSelectMenuAuto();
   if (AppManager::saveData.is_scenario_skip) {
@@ -186,7 +192,7 @@ void ScenarioViewController::SetShown(Node* n, bool shown) {
   if (n) n->SetActive(shown);
 }
 
-bool ScenarioViewController::IsSkipOffered() const { return !ScenarioLifecycle::CurrentStory().use_ticket; }
+bool ScenarioViewController::IsSkipOffered() const { return !host || host->IsSkipOffered(); }
 
 void ScenarioViewController::Update(float dt) {
   HandleKeys();
@@ -203,7 +209,8 @@ void ScenarioViewController::Update(float dt) {
 }
 
 int32_t ScenarioViewController::ParagraphId() const {
-  return isDataSave ? ScenarioLifecycle::CurrentStory().paragraph_id : viewParagraphId;
+  if (!isDataSave) return viewParagraphId;
+  return host ? host->ParagraphId() : 0;
 }
 
 void ScenarioViewController::OnSkipStoppedAtUnread() {
@@ -227,7 +234,7 @@ void ScenarioViewController::OnDestroy() {
   reader_.reset();
   modeUIs.clear();
   choiceLayout_ = nullptr;
-  lifecycle = nullptr;
+  host = nullptr;
   menuButton = nullptr;
   skipButton = nullptr;
   autoAnimeImage = nullptr;
@@ -581,7 +588,7 @@ bool ScenarioViewController::StageCommand(const std::string& word, const ScriptR
 }
 
 void ScenarioViewController::OnFinishScenario() {
-  if (lifecycle) lifecycle->FinishScenario();
+  if (host) host->FinishScenario();
 }
 
 }  // namespace hl

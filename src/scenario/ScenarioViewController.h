@@ -28,7 +28,7 @@ class Image;
 class Node;
 class NovelChoicePanel;
 class ScenarioBacklog;
-class ScenarioLifecycle;
+class ScenarioHost;
 class ScenarioStage;
 class Text;
 class Toggle;
@@ -50,7 +50,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   // When set (`heartline play`, tests), takes the end report instead of the server.
   inline static std::function<void(const ScenarioEndReport&)> sendEndReport;
 
-  // The cached player record whose names replace the tokens: the home record's player.
+  // The cached player record whose names replace the tokens. The game points it at the home
+  // record's player (see SetUpGame); without that the screen keeps a record of its own.
+  inline static PlayerData& (*cachedPlayerRecord)() = nullptr;
   static PlayerData& CachedPlayer();
   static std::string ReplaceName(const std::string& text);
 
@@ -107,8 +109,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   static constexpr const char* kSettingPopup = "SettingMypage";
   static constexpr const char* kHomeScene = "MypageScene";
 
-  // Start, resume, finish and what follows: the scenario's lifecycle, beside this controller.
-  ScenarioLifecycle* lifecycle = nullptr;
+  // Start, resume, finish and what follows: the story loop that opened the scenario, beside this
+  // controller (null for a bare player).
+  ScenarioHost* host = nullptr;
 
   // --- widgets (found by name in the layout) ---
   Node* eventSystem = nullptr;   // the blocker that catches every touch while a timed pause runs

@@ -146,13 +146,16 @@ std::unique_ptr<Node> Build(const nlohmann::json& j, const std::string& source, 
   return n;
 }
 
+// By index: an Awake may add components or children to the node being woken (they are woken in
+// turn), which moves the lists.
 void Wake(Node& n) {
-  for (auto& c : n.Components()) {
+  for (size_t i = 0; i < n.Components().size(); ++i) {
+    Component* c = n.Components()[i].get();
     if (c->awakeDone) continue;
     c->awakeDone = true;
     c->Awake();
   }
-  for (auto& ch : n.Children()) Wake(*ch);
+  for (size_t i = 0; i < n.Children().size(); ++i) Wake(*n.Children()[i]);
 }
 
 }  // namespace

@@ -29,6 +29,18 @@ class Screen : public Behaviour {
 };
 HL_REGISTER_COMPONENT(Screen);
 
+// Adds what it needs on waking, as screens do when a document lacks a part.
+class Grower : public Behaviour {
+ public:
+  int awakes = 0;
+  void Awake() override {
+    ++awakes;
+    for (int i = 0; i < 8; ++i) node()->AddComponent<Image>();
+    node()->AddChild(std::make_unique<Node>("Grown"))->AddComponent<Text>();
+  }
+};
+HL_REGISTER_COMPONENT(Grower);
+
 class InputLayoutTest : public EngineTest {
  protected:
   void Tap(Vec2 p) {
@@ -55,6 +67,18 @@ class InputLayoutTest : public EngineTest {
       ]})");
   }
 };
+
+TEST_F(InputLayoutTest, AComponentMayAddComponentsAndChildrenWhileItsDocumentWakes) {
+  Node* root = Load(json::parse(R"({"name": "Root", "components": [{"type": "Canvas"}, {"type": "Grower"},
+                                    {"type": "Image"}], "children": [{"name": "Kept"}]})"));
+  auto* grower = root->GetComponent<Grower>();
+  ASSERT_NE(grower, nullptr);
+  EXPECT_EQ(grower->awakes, 1);
+  EXPECT_EQ(root->Components().size(), 11u);
+  for (const auto& c : root->Components()) EXPECT_TRUE(c->awakeDone);
+  ASSERT_NE(root->Find("Grown"), nullptr);
+  EXPECT_TRUE(root->Find("Grown")->GetComponent<Text>()->awakeDone);
+}
 
 TEST_F(InputLayoutTest, DocumentsBuildTreesAndBindHandlersByName) {
   Node* root = Load(ScreenDoc());

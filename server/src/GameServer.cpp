@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "ApiError.h"
 #include "ErrandService.h"
@@ -130,6 +131,10 @@ void DropConnection(const httplib::Request& request) {
   if (fd >= 0) shutdown(fd, SHUT_RDWR);
 }
 
+// Set by a "lost" fault for the request this worker thread is handling: its answer is dropped
+// once the handler has run.
+thread_local bool t_lose_answer = false;
+
 bool SafeHost(const std::string& host) {
   if (host.empty() || host.size() > 255) return false;
   for (char c : host) {
@@ -213,6 +218,10 @@ GameServer::GameServer(Options options)
     bool handled = RefuseBody(request, response) || (options_.faults && ApplyFault(request, response));
     return handled ? httplib::Server::HandlerResponse::Handled
                    : httplib::Server::HandlerResponse::Unhandled;
+  });
+  // Runs after the handler, before the answer is written.
+  http_.set_post_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    if (std::exchange(t_lose_answer, false)) DropConnection(request);
   });
   AddRoutes();
 }
@@ -352,6 +361,10 @@ bool GameServer::ApplyFault(const httplib::Request& request, httplib::Response& 
   std::optional<FaultControl::Rule> rule = faults_.Take(request.path.substr(1));
   if (!rule) return false;
   switch (rule->kind) {
+    case FaultControl::Kind::kLost:
+      t_lose_answer = true;
+      return false;  // the handler runs
+
     case FaultControl::Kind::kHttp500:
       // A valid envelope on purpose: the status alone must make it a failure.
       response.status = 500;

@@ -270,6 +270,7 @@ class Robot {
       } else {
         report["ok"] = false;
         report["error"] = o.error;
+        std::fprintf(stderr, "heartline robot: step %d failed; %s\n", step, Situation().c_str());
       }
       out_ << report.dump() << "\n" << std::flush;
       if (!o.ok && !(o.timedOut && optional)) return 1;
@@ -282,6 +283,17 @@ class Robot {
     if (j.contains("timeout") && j["timeout"].is_number() && j["timeout"].get<double>() >= 0)
       return j["timeout"].get<float>();
     return kDefaultTimeout;
+  }
+
+  // Where the game stands, for the log of a failed step: the scene, a change under way, the alerts.
+  static std::string Situation() {
+    Scene* active = SceneManager::GetActiveScene();
+    std::string out = std::string("scene ") + (active ? active->name : "(none)");
+    if (SceneChangeRunning()) out += " (changing)";
+    if (PopupManager* popups = PopupManager::InstanceIfExists()) out += ", popups " + std::to_string(popups->PopupCount());
+    for (AlertView* a : AlertView::ShownAlerts())
+      out += ", alert \"" + (a->messageText ? Shown(*a->messageText) : std::string()) + "\"";
+    return out;
   }
 
   fs::path Resolve(const std::string& p) const {
@@ -357,8 +369,15 @@ class Robot {
       if (!step.is_object() || step.contains("retry")) return Outcome::Fail("a between step of retry is not a plain step");
     Outcome last;
     for (int attempt = 1; attempt <= n.get<int>(); ++attempt) {
-      if (attempt > 1)
-        for (const json& step : between) RunStep(step);
+      if (attempt > 1) {
+        int inner = 0;
+        for (const json& step : between) {
+          ++inner;
+          Outcome o = RunStep(step);
+          if (!o.ok) std::fprintf(stderr, "heartline robot: before attempt %d, between step %d: %s\n", attempt, inner,
+                                  o.error.c_str());
+        }
+      }
       attempts_ = attempt;
       last = Outcome::Ok();
       int inner = 0;

@@ -26,7 +26,7 @@ const json kFaults = json::parse(R"([
   {"kind": "stall", "path": "api/exchange/init.json"},
   {"kind": "http500", "path": "api/exchange/buy.json"},
   {"kind": "envelope", "path": "api/album/list.json", "act": 2, "msg": "The album is being tidied up."},
-  {"kind": "lost", "path": "api/shop/buy.json"},
+  {"kind": "drop", "path": "api/shop/buy.json"},
   {"kind": "envelope", "path": "api/achievement/receive.json", "act": 1, "msg": "The reward could not be given."}
 ])");
 

@@ -275,6 +275,7 @@ class Robot {
       out_ << report.dump() << "\n" << std::flush;
       if (!o.ok && !(o.timedOut && optional)) return 1;
     }
+    std::fprintf(stderr, "heartline robot: %d steps in %.1f s of game time\n", step, Engine::Get().UnscaledTime());
     return 0;
   }
 

@@ -11,7 +11,8 @@
 namespace hl::e2e {
 namespace {
 
-// Each fault kind, on the requests a screen makes as it is used; "every" spreads a rule's failures
+// Each fault kind, on the requests a screen makes as it is used ("lost": the server acted and the
+// answer never came, on operations that must not happen twice); "every" spreads a rule's failures
 // over the run (each Nth matching request fails), so home, for one, fails now and then instead of
 // at its first load.
 const json kFaults = json::parse(R"([
@@ -24,9 +25,9 @@ const json kFaults = json::parse(R"([
   {"kind": "empty", "path": "api/shop/list.json"},
   {"kind": "lost", "path": "api/payment/callback.json"},
   {"kind": "stall", "path": "api/exchange/init.json"},
-  {"kind": "http500", "path": "api/exchange/buy.json"},
+  {"kind": "lost", "path": "api/exchange/buy.json"},
   {"kind": "envelope", "path": "api/album/list.json", "act": 2, "msg": "The album is being tidied up."},
-  {"kind": "drop", "path": "api/shop/buy.json"},
+  {"kind": "lost", "path": "api/shop/buy.json"},
   {"kind": "envelope", "path": "api/achievement/receive.json", "act": 1, "msg": "The reward could not be given."}
 ])");
 
@@ -84,7 +85,8 @@ TEST_F(SoakTest, ASessionThroughEveryScreenAgainstAFailingServer) {
   ASSERT_EQ(credits.size(), 1u) << credits.dump();
   EXPECT_EQ(player.value("paid_currency", -1), credits[0].value("paid", 0));
   EXPECT_EQ(ReadJson(fs::path(data) / "store" / "transactions.json")["transactions"], json::array());
-  // One exchange (the story's 10 fragments for a ticket), paid for once though its first answer failed.
+  // One exchange (the story's 10 fragments for a ticket), made once though its answer was lost and
+  // the request sent again.
   EXPECT_EQ(player.value("add_ticket", -1), 1);
   // The claim paid once: a second is refused.
   json again = GamePost(url, "api/achievement/receive.json", socialId, "condition_id=101");

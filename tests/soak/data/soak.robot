@@ -11,7 +11,7 @@
 {"tap": {"handler": "OnNextButtonCliked"}, "timeout": 2, "optional": true}
 {"tap": {"handler": "OnOkButtonCliked"}}
 {"wait_no_popup": true}
-{"wait": 20}
+{"wait": 40}
 {"screenshot": "{OUT}/soak_home.png"}
 
 # --- settings: the music's volume, then closed
@@ -53,7 +53,7 @@
 {"tap": {"text_key": "common_home"}}
 {"wait_scene": "MypageScene", "timeout": 60}
 {"wait_no_popup": true}
-{"wait": 10}
+{"wait": 30}
 
 # --- the flowchart and back
 {"tap": {"handler": "OnFlowChartButtonClicked"}}
@@ -97,7 +97,7 @@
 {"wait_popup": "LessonFriendlyLock", "timeout": 5, "optional": true}
 {"tap": {"handler": "OnCloseButtonCliked"}, "timeout": 2, "optional": true}
 {"wait_no_popup": true}
-{"wait": 20}
+{"wait": 40}
 {"dump_save": "{OUT}/soak_lesson_save.json"}
 {"tap": {"handler": "OnBackButtonClicked"}}
 {"wait_scene": "MypageScene", "timeout": 60}
@@ -225,7 +225,7 @@
 
 # --- home at rest, still answering: the settings open and close
 {"wait_no_popup": true}
-{"wait": 20}
+{"wait": 40}
 {"no_alert": true, "timeout": 2}
 {"tap": {"handler": "OnSettingButtonClicked"}}
 {"wait_popup": "SettingMypage"}

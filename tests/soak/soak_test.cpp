@@ -28,7 +28,8 @@ const json kFaults = json::parse(R"([
   {"kind": "lost", "path": "api/exchange/buy.json"},
   {"kind": "envelope", "path": "api/album/list.json", "act": 2, "msg": "The album is being tidied up."},
   {"kind": "lost", "path": "api/shop/buy.json"},
-  {"kind": "envelope", "path": "api/achievement/receive.json", "act": 1, "msg": "The reward could not be given."}
+  {"kind": "envelope", "path": "api/achievement/receive.json", "act": 1, "msg": "The reward could not be given."},
+  {"kind": "drop", "every": 50, "count": 4}
 ])");
 
 class SoakTest : public TitleE2ETest {
@@ -68,6 +69,9 @@ TEST_F(SoakTest, ASessionThroughEveryScreenAgainstAFailingServer) {
   std::string socialId = save.value("social_id", "");
   ASSERT_FALSE(socialId.empty());
   json player = Player(socialId);
+
+  // The run ended on home, which still answered a tap (the settings opened and closed).
+  EXPECT_NE(test::ReadFile(out / "soak_home_tree.txt").find("# scene MypageScene (active)"), std::string::npos);
 
   // What home shows is what the server holds; since the lesson, the rubies moved by the purchase
   // (+60), the album's early unlock (-200) and the claim (+50), each once.

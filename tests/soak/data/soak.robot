@@ -30,11 +30,8 @@
 {"wait_no_popup": true}
 
 # --- the story: its download, pages, a choice, the end report, and home from "StoryFinish"
-{"tap": {"handler": "OnScenarioButtonClicked"}}
-{"wait_alert": true, "timeout": 20, "optional": true}
-{"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}
-{"wait_scene": "ScenarioScene", "timeout": 60}
-{"wait_text": "The first ferry of the day."}
+# A download cut short sends the player back to the title: the block starts again from home.
+{"retry": 3, "steps": [{"tap": {"handler": "OnScenarioButtonClicked"}}, {"wait_alert": true, "timeout": 20, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "ScenarioScene", "timeout": 60}, {"wait_text": "The first ferry of the day.", "timeout": 10}], "between": [{"wait_text": "Player ID: ", "timeout": 30}, {"tap": {"handler": "OnStartButtonClicked"}}, {"wait_alert": true, "timeout": 10, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "MypageScene", "timeout": 60}, {"wait_no_popup": true}]}
 {"wait": 3}
 {"tap": {"handler": "OnNextPageButtonClicked"}}
 {"wait_text": "Wave to the ferry"}
@@ -69,11 +66,7 @@
 {"wait_no_popup": true}
 
 # --- lesson rooms: their download, the help, a room each way, pickups, and home
-{"tap": {"handler": "OnLessonButtonClicked"}}
-{"wait_alert": true, "timeout": 20}
-{"tap": {"text_key": "common_yes"}}
-{"wait_scene": "LessonScene", "timeout": 60}
-{"wait_popup": "TutorialHelpLesson", "timeout": 10}
+{"retry": 3, "steps": [{"tap": {"handler": "OnLessonButtonClicked"}}, {"wait_alert": true, "timeout": 20, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "LessonScene", "timeout": 60}, {"wait_popup": "TutorialHelpLesson", "timeout": 10}], "between": [{"wait_text": "Player ID: ", "timeout": 30}, {"tap": {"handler": "OnStartButtonClicked"}}, {"wait_alert": true, "timeout": 10, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "MypageScene", "timeout": 60}, {"wait_no_popup": true}]}
 {"tap": {"handler": "OnNextButtonCliked"}}
 {"tap": {"handler": "OnOkButtonCliked"}}
 {"wait_no_popup": true}
@@ -168,8 +161,8 @@
 {"wait_no_popup": true}
 
 # --- the album: its download, a gallery, an early unlock for rubies
-# A refusal that sends the player back to the title (maintenance) is met here: the block starts again
-# from home.
+# A refusal that sends the player back to the title (maintenance) is met here, and may be a download
+# cut short: the block starts again from home.
 {"retry": 3, "steps": [{"tap": {"handler": "OnAlbumButtonClicked"}}, {"wait_alert": true, "timeout": 20, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "AlbumScene", "timeout": 60}, {"wait_popup": "TutorialHelp", "timeout": 10, "optional": true}, {"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true}, {"wait_no_popup": true}, {"wait_text": "Sora", "timeout": 10}], "between": [{"wait_text": "Player ID: ", "timeout": 30}, {"tap": {"handler": "OnStartButtonClicked"}}, {"wait_alert": true, "timeout": 10, "optional": true}, {"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true}, {"wait_scene": "MypageScene", "timeout": 60}, {"wait_no_popup": true}]}
 {"wait": 1}
 {"tap": {"handler": "OpenAlbum"}}

@@ -132,11 +132,14 @@ Routine ScenarioLifecycle::DoRestore() {
   // Reading on waits for this screen's own fade-in: a record left at the story's end (the game was
   // ended before its report went out) finishes at once, and the answer's scene change would be
   // refused while the fade still runs, leaving the player on an empty screen.
-  co_await WaitUntil([] {
+  auto fading = [] {
     NavigationManager* navigation = NavigationManager::InstanceIfExists();
-    return !navigation || !navigation->isFading;
-  });
-  if (!screen_) co_return;
+    return navigation && navigation->isFading;
+  };
+  if (fading()) {
+    co_await WaitUntil([fading] { return !fading(); });
+    if (!screen_) co_return;
+  }
   screen_->ReadAction();
   if (screen_ && screen_->Reader()) screen_->Reader()->RestorePageUnderChoice(saved.backlogDatas);
 }

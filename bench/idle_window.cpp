@@ -3,16 +3,20 @@
 // The robot driver walks to each screen; then the process's CPU time is measured over
 // HL_IDLE_SECONDS (default 20) of real time while the player does nothing. Goals: a screen at rest
 // (home, a story page waiting for a tap, the flowchart) under 2% of a core; the title, whose only
-// motion is its looping start button, under 15%; a minimised or hidden window under 0.5%.
+// motion is its looping start button, under 15%; the lesson rooms, whose characters keep walking,
+// under 5%; a minimised or hidden window under 0.5%. Each figure is the whole process's; the main
+// thread's and the other threads' (the busiest of them by name) are counted apart.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -37,6 +41,32 @@ double CpuSeconds() {
 
 double RealSeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// CPU ticks of each of this process's threads: id -> (name, user + system ticks).
+std::map<std::string, std::pair<std::string, long>> ThreadTicks() {
+  std::map<std::string, std::pair<std::string, long>> out;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task", ec)) {
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::string name = line.substr(line.find('(') + 1, close - line.find('(') - 1);
+    std::istringstream rest(line.substr(close + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; rest >> field; ++i) {
+      if (i == 14) utime = std::atol(field.c_str());
+      if (i == 15) {
+        stime = std::atol(field.c_str());
+        break;
+      }
+    }
+    out[entry.path().filename().string()] = {name, utime + stime};
+  }
+  return out;
 }
 
 struct Game {
@@ -117,11 +147,33 @@ void Measure(benchmark::State& state, const std::string& steps, bool hide = fals
   Game::Idle(1);  // settle: the screen's first frames and its pictures
   double share = 0;
   const long frames0 = Engine::Get().FrameCount();
+  auto ticks0 = ThreadTicks();
   for (auto _ : state) {
     share = Game::Idle(IdleSeconds());
     state.SetIterationTime(IdleSeconds());
   }
+  auto ticks1 = ThreadTicks();
+  const std::string mainId = std::to_string(::getpid());
+  const double perTick = 100.0 / static_cast<double>(sysconf(_SC_CLK_TCK)) / IdleSeconds();
+  double mainShare = 0, otherShare = 0, busiest = 0;
+  std::string busiestName;
+  for (const auto& [id, named] : ticks1) {
+    auto before = ticks0.find(id);
+    double percent = static_cast<double>(named.second - (before != ticks0.end() ? before->second.second : 0)) * perTick;
+    if (id == mainId) {
+      mainShare = percent;
+      continue;
+    }
+    otherShare += percent;
+    if (percent > busiest) {
+      busiest = percent;
+      busiestName = named.first;
+    }
+  }
   state.counters["cpu_percent"] = share * 100;
+  state.counters["main_thread_percent"] = mainShare;
+  state.counters["other_threads_percent"] = otherShare;
+  if (!busiestName.empty()) state.SetLabel("busiest other thread: " + busiestName);
   state.counters["frames_per_s"] = (Engine::Get().FrameCount() - frames0) / IdleSeconds();
   if (hide) {
     InputEvent e;
@@ -159,6 +211,20 @@ void BM_IdleFlowchart(benchmark::State& state) {
                  R"({"wait_no_popup": true, "optional": true})" "\n"
                  R"({"wait": 2})" "\n");
 }
+void BM_IdleLesson(benchmark::State& state) {
+  Measure(state, R"({"tap": {"handler": "OnBackButtonClicked"}})" "\n"
+                 R"({"wait_scene": "MypageScene", "timeout": 30})" "\n"
+                 R"({"wait": 1})" "\n"
+                 R"({"tap": {"handler": "OnLessonButtonClicked"}})" "\n"
+                 R"({"wait_alert": true, "timeout": 10, "optional": true})" "\n"
+                 R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_scene": "LessonScene", "timeout": 120})" "\n"
+                 R"({"wait_popup": "TutorialHelpLesson", "timeout": 10, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 2, "optional": true})" "\n"
+                 R"({"wait_no_popup": true, "optional": true})" "\n"
+                 R"({"wait": 4})" "\n");
+}
 void BM_IdleStoryPage(benchmark::State& state) {
   Measure(state, R"({"tap": {"handler": "OnBackButtonClicked"}})" "\n"
                  R"({"wait_scene": "MypageScene", "timeout": 30})" "\n"
@@ -176,6 +242,7 @@ BENCHMARK(BM_IdleTitle)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond
 BENCHMARK(BM_IdleTitleMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleHome)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleFlowchart)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleLesson)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleStoryPage)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_IdleStoryPageMinimised)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 

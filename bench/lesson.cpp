@@ -48,11 +48,13 @@ std::string StartServer(const std::string& dir) {
   return url;
 }
 
-double ProcessSeconds() {
+double CpuSeconds(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
+double ProcessSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+double MainThreadSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 struct Lesson {
   std::string dir;
@@ -60,10 +62,10 @@ struct Lesson {
   int walkers = 0;
 
   explicit Lesson(bool window) {
-    if (!window) {
-      setenv("SDL_VIDEODRIVER", "dummy", 0);
-      setenv("SDL_RENDER_DRIVER", "software", 0);
-    }
+    if (!window) setenv("SDL_VIDEODRIVER", "dummy", 0);
+    // In a window too: left to itself SDL picks OpenGL, which under Xvfb is a software GL
+    // rasterising on a thread per core, and that is what would be measured.
+    setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string pattern = (fs::temp_directory_path() / "hl-bench-lesson-XXXXXX").string();
     dir = mkdtemp(pattern.data());
@@ -182,18 +184,20 @@ void BM_LessonIdleCpuInWindow(benchmark::State& state) {
     state.SkipWithError("the lesson screen did not start");
     return;
   }
-  double percent = 0;
+  double percent = 0, mainPercent = 0;
   long frames = 0;
   for (auto _ : state) {
-    double cpu0 = ProcessSeconds();
+    double cpu0 = ProcessSeconds(), main0 = MainThreadSeconds();
     auto wall0 = std::chrono::steady_clock::now();
     long frame0 = Engine::Get().FrameCount();
     while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(10)) Engine::Get().RunFrame();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     percent = 100 * (ProcessSeconds() - cpu0) / wall;
+    mainPercent = 100 * (MainThreadSeconds() - main0) / wall;
     frames = Engine::Get().FrameCount() - frame0;
   }
-  state.counters["cpu_percent"] = percent;  // every thread of the process (a software GL rasterises on several)
+  state.counters["cpu_percent"] = percent;  // every thread of the process
+  state.counters["main_thread_percent"] = mainPercent;
   state.counters["fps"] = static_cast<double>(frames) / 10;
   state.counters["walkers"] = lesson.walkers;
 }

@@ -15,10 +15,10 @@
 #include "lesson/LessonData.h"
 #include "net/Envelope.h"
 #include "net/PlayerData.h"
-#include "scenario/lifecycle/ScriptData.h"
 #include "shop/ShopProductData.h"
 #include "story/EarlyClearData.h"
 #include "story/FlowchartData.h"
+#include "story/ScriptData.h"
 #include "title/DataTransferCodeData.h"
 
 namespace {

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config make git
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev lld
   libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
   fonts-noto-cjk fonts-noto-color-emoji
   libcurl4-openssl-dev libcpp-httplib-dev libssl-dev openssl curl

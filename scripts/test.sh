@@ -8,14 +8,18 @@ bash scripts/install-deps.sh
 jobs=$(nproc)
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy
 
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHL_WERROR=ON -DHL_DEBUG_BUILD=ON >/dev/null
+# The normal build is optimised like RelWithDebInfo but carries no debug information (the
+# sanitizer build below has line tables): on two cores that is a third of its build time. Both
+# link with lld.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DHL_WERROR=ON -DHL_DEBUG_BUILD=ON >/dev/null
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
 # -O1 with line tables: the sanitized tests run several times faster than at -O0, and the reports
 # still name file and line.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DHL_SANITIZE=ON -DHL_WERROR=ON -DHL_DEBUG_BUILD=ON -DHL_BENCH=OFF >/dev/null
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DHL_SANITIZE=ON -DHL_WERROR=ON -DHL_DEBUG_BUILD=ON -DHL_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions="$PWD/../tests/lsan.supp" \
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" --timeout 900)

@@ -5,45 +5,19 @@
 #include <set>
 #include <stdexcept>
 
+#include "TableReader.h"
+
 namespace hlserver {
 
 namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-const json& Field(const json& object, const char* key, const std::string& where) {
-  static const json kNull;
-  if (!object.is_object()) Fail(where, "must be an object");
-  auto it = object.find(key);
-  return it == object.end() ? kNull : *it;
-}
-
-std::string Text(const json& object, const char* key, const std::string& where,
-                 const std::string& fallback = "") {
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return fallback;
-  if (!value.is_string()) Fail(where, std::string("\"") + key + "\" must be text");
-  return value.get<std::string>();
-}
-
-int Int(const json& object, const char* key, const std::string& where, int fallback = 0) {
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return fallback;
-  if (!value.is_number_integer()) Fail(where, std::string("\"") + key + "\" must be a whole number");
-  return value.get<int>();
-}
-
-const json& List(const json& object, const char* key, const std::string& where) {
-  static const json kEmpty = json::array();
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return kEmpty;
-  if (!value.is_array()) Fail(where, std::string("\"") + key + "\" must be a list");
-  return value;
-}
+using TableReader::Fail;
+using TableReader::Field;
+using TableReader::Text;
+using TableReader::Int;
+using TableReader::List;
 
 const std::set<std::string> kRewardTypes = {"free_currency", "gold", "fragment", "add_ticket",
                                             "errand_ticket"};

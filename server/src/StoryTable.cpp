@@ -5,52 +5,20 @@
 #include <set>
 #include <stdexcept>
 
+#include "TableReader.h"
+
 namespace hlserver {
 
 namespace {
 
 using nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& where, const std::string& what) {
-  throw std::runtime_error(where + ": " + what);
-}
-
-const json& Field(const json& object, const char* key, const std::string& where) {
-  static const json kNull;
-  if (!object.is_object()) Fail(where, "must be an object");
-  auto it = object.find(key);
-  return it == object.end() ? kNull : *it;
-}
-
-std::string Text(const json& object, const char* key, const std::string& where,
-                 const std::string& fallback = "") {
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return fallback;
-  if (!value.is_string()) Fail(where, std::string("\"") + key + "\" must be text");
-  return value.get<std::string>();
-}
-
-int Int(const json& object, const char* key, const std::string& where, int fallback = 0) {
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return fallback;
-  if (!value.is_number_integer()) Fail(where, std::string("\"") + key + "\" must be a whole number");
-  return value.get<int>();
-}
-
-bool Bool(const json& object, const char* key, const std::string& where) {
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return false;
-  if (!value.is_boolean()) Fail(where, std::string("\"") + key + "\" must be true or false");
-  return value.get<bool>();
-}
-
-const json& List(const json& object, const char* key, const std::string& where) {
-  static const json kEmpty = json::array();
-  const json& value = Field(object, key, where);
-  if (value.is_null()) return kEmpty;
-  if (!value.is_array()) Fail(where, std::string("\"") + key + "\" must be a list");
-  return value;
-}
+using TableReader::Fail;
+using TableReader::Field;
+using TableReader::Text;
+using TableReader::Int;
+using TableReader::Bool;
+using TableReader::List;
 
 Condition ReadCondition(const json& item, const std::string& where) {
   Condition condition;

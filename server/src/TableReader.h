@@ -6,26 +6,25 @@
 
 namespace hlserver {
 
-// Checked reading of the small content tables (exchange, album, achievement): each fault names
-// the file and the place, so a writer sees at once what to fix. Throws std::runtime_error.
-class TableReader {
- public:
-  // The parsed file; none (null) when `optional` and the file does not exist.
-  static nlohmann::json LoadFile(const std::filesystem::path& file, bool optional);
+// Checked reading of the content tables (story, errand, exchange, album, achievement): each fault
+// names the file and the place, so a writer sees at once what to fix. Throws std::runtime_error.
+namespace TableReader {
 
-  [[noreturn]] static void Fail(const std::string& where, const std::string& what);
-  static const nlohmann::json& Field(const nlohmann::json& object, const char* key,
-                                     const std::string& where);
-  static std::string Text(const nlohmann::json& object, const char* key, const std::string& where,
-                          const std::string& fallback = "");
-  static int Int(const nlohmann::json& object, const char* key, const std::string& where,
-                 int fallback = 0);
-  static bool Bool(const nlohmann::json& object, const char* key, const std::string& where,
-                   bool fallback = false);
-  // A list field; an empty list when absent.
-  static const nlohmann::json& List(const nlohmann::json& object, const char* key,
-                                    const std::string& where);
-};
+// The parsed file; none (null) when `optional` and the file does not exist.
+nlohmann::json LoadFile(const std::filesystem::path& file, bool optional);
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what);
+// A field of an object; null when absent.
+const nlohmann::json& Field(const nlohmann::json& object, const char* key, const std::string& where);
+std::string Text(const nlohmann::json& object, const char* key, const std::string& where,
+                 const std::string& fallback = "");
+int Int(const nlohmann::json& object, const char* key, const std::string& where, int fallback = 0);
+bool Bool(const nlohmann::json& object, const char* key, const std::string& where,
+          bool fallback = false);
+// A list field; an empty list when absent.
+const nlohmann::json& List(const nlohmann::json& object, const char* key, const std::string& where);
+
+}  // namespace TableReader
 
 // Credits one reward line to the player; false for a type the server does not know.
 struct Player;

@@ -31,13 +31,11 @@ class AchieveItem : public Behaviour {
   void ShowRewardDetail(int32_t index);
 
   void Awake() override;
-  void Update(float dt) override;
   void OnDestroy() override;
   const char* TypeName() const override { return "AchieveItem"; }
 
  private:
   bool posting_ = false;
-  bool postSeen_ = false;  // the post was seen in flight or refused, so its end can free the button
 };
 
 }  // namespace hl

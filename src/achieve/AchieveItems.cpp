@@ -11,7 +11,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "net/WebManager.h"
-#include "ui/AlertView.h"
 #include "story/StoryScreens.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
@@ -39,16 +38,6 @@ void AchieveItem::Awake() {
   rewardImage = FindWidget<Image>(root, "RewardImage");
   RegisterHandler("OnReceiveButtonClicked", [this] { OnReceiveButtonClicked(); });
   RegisterHandler("ShowRewardDetail", [this](const std::string& arg) { ShowRewardDetail(std::atoi(arg.c_str())); });
-}
-
-void AchieveItem::Update(float) {
-  // A refused claim never answers: once its alert is gone and nothing is in flight, the button
-  // takes presses again.
-  if (!posting_) return;
-  auto* web = WebManager::InstanceIfExists();
-  bool busy = (web && web->RequestsInFlight() > 0) || !AlertView::ShownAlerts().empty();
-  if (busy) postSeen_ = true;
-  else if (postSeen_ || !web) posting_ = postSeen_ = false;
 }
 
 void AchieveItem::OnDestroy() {
@@ -83,7 +72,6 @@ void AchieveItem::OnReceiveButtonClicked() {
   auto* web = WebManager::Instance();
   if (!web) return;
   posting_ = true;
-  postSeen_ = false;
   // The popup shows this row's own rewards, as they were before the claim; the rows are rebuilt
   // from the answer whether or not this one still exists then.
   std::vector<AchieveRewardData> rewards = itemData.rewards;
@@ -99,7 +87,9 @@ void AchieveItem::OnReceiveButtonClicked() {
                 screen->RefreshPlayer();
               }
             },
-            {{"condition_id", std::to_string(itemData.condition_id)}});
+            {{"condition_id", std::to_string(itemData.condition_id)}},
+            // A refused claim frees the button again.
+            WebManager::Guard(this, [this] { posting_ = false; }));
 }
 
 void AchieveItem::DidReceiveRewards(const AchievesData& data) {

@@ -14,9 +14,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "net/WebManager.h"
-#include "scenario/lifecycle/ScenarioLifecycle.h"
-#include "scenario/lifecycle/ScriptData.h"
+#include "scenario/ScenarioViewController.h"
 #include "shop/CommonBuyPopup.h"
+#include "story/ScenarioLifecycle.h"
+#include "story/ScriptData.h"
 #include "story/StoryScreens.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -108,9 +109,10 @@ void AlbumItem::GetScenarioScript() {
   auto* web = WebManager::Instance();
   if (!web) return;
   // The answer outlives the tile: starting the replay releases the tiles.
-  web->Call(ApiPaths::StoryGet, [](const ScriptData& data) {
+  web->Call(ApiPaths::StoryGet, [paragraph = itemData.paragraph_id](const ScriptData& data) {
     if (auto* album = AlbumViewController::Current()) album->StartScenario();
     ScenarioLifecycle::SetScenarioInputs(data, false);
+    ScenarioViewController::viewParagraphId = paragraph;
     if (auto* navigation = NavigationManager::Instance()) navigation->AddScene("ScenarioScene");
   }, {{"paragraph_id", std::to_string(itemData.paragraph_id)}});
 }
@@ -118,6 +120,7 @@ void AlbumItem::GetScenarioScript() {
 void AlbumItem::DidGetScriptData(const ScriptData& data) {
   if (auto* album = AlbumViewController::Current()) album->StartScenario();
   ScenarioLifecycle::SetScenarioInputs(data, false);
+  ScenarioViewController::viewParagraphId = itemData.paragraph_id;
   if (auto* navigation = NavigationManager::Instance()) navigation->AddScene("ScenarioScene");
 }
 

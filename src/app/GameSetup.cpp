@@ -12,6 +12,8 @@ namespace hl {
 
 void SetUpGame() {
   Text::SetLocalizer([](const std::string& key) { return AppManager::GetLocalizeText(key); });
+  // The scenario player reads the names of the home record's player.
+  ScenarioViewController::cachedPlayerRecord = []() -> PlayerData& { return MypageViewController::mypageData.player; };
   static bool hooked = false;
   if (!hooked) {
     hooked = true;

@@ -2,13 +2,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandInput.h"
 #include "app/Commands.h"
 #include "scenario/ScriptLint.h"
 
@@ -31,18 +30,6 @@ const char* kLintUsage =
     "  --format json       one JSON object a line: {\"file\":..,\"line\":..,\"severity\":..,\"message\":..}\n"
     "\n"
     "exit codes: 0 no warning (notes allowed), 1 warnings, 2 bad arguments or a file that cannot be read\n";
-
-bool ReadText(const std::string& file, std::string& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) return false;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return false;
-  out = text.str();
-  return true;
-}
 
 // The *.txt files directly in `dir`, sorted by name.
 std::vector<std::string> ScriptsIn(const std::string& dir, std::error_code& ec) {

@@ -4,11 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/CommandInput.h"
 #include "app/Commands.h"
 #include "app/GameSetup.h"
 #include "app/PlaySkipAhead.h"
@@ -49,6 +48,9 @@ const char* kPlayUsage =
     "  --skip              switch skip on at the start, the same way (without --times or pictures,\n"
     "                      many pages are read in one frame: the same trace, sooner)\n"
     "  --jump              jump at the start, as the menu would\n"
+    "  --skip-read-only    the reading setting for this run: skip stops at the first page not read\n"
+    "                      before (pages read are remembered in the data folder; see --data-dir)\n"
+    "  --leave-after N     leave after the Nth page is shown, as a player closing the game (exit code 0)\n"
     "  --content DIR       the pictures and sounds in DIR count as present content (default: the\n"
     "                      script's folder); pictures that are not there show in the trace as missing\n"
     "  --screenshot-every-page DIR\n"
@@ -73,30 +75,6 @@ int Fail(const std::string& message) {
   return 2;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
-bool ParsePicks(const std::string& list, std::vector<int>& out) {
-  std::stringstream ss(list);
-  std::string item;
-  while (std::getline(ss, item, ',')) {
-    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    int n = std::stoi(item);
-    if (n < 1) return false;
-    out.push_back(n);
-  }
-  return !out.empty() || list.empty();
-}
-
 // Presses a control through the input path, at the middle of its rect, as a finger would.
 void TapNode(Node* node) {
   Rect r = node->WorldRect();
@@ -110,7 +88,8 @@ struct PlayOptions {
   std::vector<int> picks;
   PlayerData names;
   double maxSeconds = 600;
-  bool autoPlay = false, skip = false, jump = false, times = false;
+  int leaveAfter = 0;
+  bool autoPlay = false, skip = false, jump = false, times = false, skipReadOnly = false;
 };
 
 bool IsPictureFile(const std::filesystem::path& p) {
@@ -170,6 +149,14 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
     if (a == "--help" || a == "-h") {
       std::fputs(kPlayUsage, stdout);
       return 0;
+    } else if (a == "--skip-read-only") {
+      o.skipReadOnly = true;
+    } else if (a == "--leave-after") {
+      if (!value(v)) return Fail(a + " needs a value");
+      char* end = nullptr;
+      const long n = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end != 0 || n < 1 || n > 1000000000) return Fail("--leave-after wants a page count: " + v);
+      o.leaveAfter = static_cast<int>(n);
     } else if (a == "--auto" || a == "--skip" || a == "--jump" || a == "--times") {
       if (a == "--auto") o.autoPlay = true;
       else if (a == "--skip") o.skip = true;
@@ -189,7 +176,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
       else if (a == "--nickname") o.names.nickname = v;
       else if (a == "--data-dir") o.dataDir = v;
       else if (a == "--pick") {
-        if (!ParsePicks(v, o.picks)) return Fail("--pick wants 1-based numbers separated by commas: " + v);
+        if (!ParsePickList(v, o.picks)) return Fail("--pick wants 1-based numbers separated by commas: " + v);
       } else {
         char* end = nullptr;
         o.maxSeconds = std::strtod(v.c_str(), &end);
@@ -213,7 +200,7 @@ int ParseArguments(int argc, char** argv, PlayOptions& o) {
 // Reads the optional files into the scenario's static inputs.
 int LoadInputs(const PlayOptions& o) {
   std::string script;
-  if (!ReadWholeFile(o.script, script)) return Fail("cannot read the script " + o.script);
+  if (!ReadText(o.script, script)) return Fail("cannot read the script " + o.script);
   // A leading byte-order mark is dropped by the script reader, as in the game.
   ScenarioViewController::scriptText = std::move(script);
   ScenarioViewController::flagDatas.clear();
@@ -221,7 +208,7 @@ int LoadInputs(const PlayOptions& o) {
 
   if (!o.flagsFile.empty()) {
     std::string text;
-    if (!ReadWholeFile(o.flagsFile, text)) return Fail("cannot read the flags file " + o.flagsFile);
+    if (!ReadText(o.flagsFile, text)) return Fail("cannot read the flags file " + o.flagsFile);
     Json j = ParseJson(text);
     if (!j.is_object() || !j.contains("flags") || !j["flags"].is_array())
       return Fail(o.flagsFile + " is not a flag list ({\"flags\":[...]})");
@@ -231,7 +218,7 @@ int LoadInputs(const PlayOptions& o) {
   }
   if (!o.choicesFile.empty()) {
     std::string text;
-    if (!ReadWholeFile(o.choicesFile, text)) return Fail("cannot read the choices file " + o.choicesFile);
+    if (!ReadText(o.choicesFile, text)) return Fail("cannot read the choices file " + o.choicesFile);
     Json j = ParseJson(text);
     if (!j.is_array()) return Fail(o.choicesFile + " is not a list of choice blocks ([{\"code\":...},...])");
     for (const auto& e : j) {
@@ -278,6 +265,7 @@ int RunPlayCommand(int argc, char** argv) {
   AppManager::saveData.currentScenarioData = CurrentScenarioData{};
   AppManager::saveData.is_scenario_auto = false;
   AppManager::saveData.is_scenario_skip = false;
+  AppManager::saveData.is_skip_read_only = o.skipReadOnly;  // the option decides, whatever was saved
   std::string contentDir = o.contentDir;
   if (contentDir.empty()) {
     contentDir = std::filesystem::path(o.script).parent_path().string();
@@ -354,6 +342,8 @@ int RunPlayCommand(int argc, char** argv) {
       if (!engine.Screenshot((std::filesystem::path(o.screenshotDir) / file).string()))
         std::fprintf(stderr, "heartline play: could not save %s\n", file);
     }
+    if (reader && o.leaveAfter > 0 && pagesShown >= o.leaveAfter && reader->isWaitClick && reader->showingText.empty())
+      break;  // the page is on screen, and the player goes
     // Auto play, skip and a jump read on by themselves.
     const bool modeReads = reader && (reader->autoSpeed != 0 || reader->jumpScenario);
     if (screen && reader && screen->IsInputEnabled()) {

@@ -11,13 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "app/CommandInput.h"
 #include "core/JsonFields.h"
 #include "scenario/ScriptCoverage.h"
 
@@ -36,30 +35,6 @@ bool HasArgument(int argc, char** argv, const char* wanted) {
   for (int i = 1; i < argc; ++i)
     if (std::string(argv[i]) == wanted) return true;
   return false;
-}
-
-bool ReadText(const std::string& path, std::string& out) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return false;
-  out = ss.str();
-  return true;
-}
-
-bool ParsePickList(const std::string& list, std::vector<int>& out) {
-  std::stringstream ss(list);
-  std::string item;
-  while (std::getline(ss, item, ',')) {
-    if (item.empty() || item.size() > 9 || item.find_first_not_of("0123456789") != std::string::npos) return false;
-    int n = std::stoi(item);
-    if (n < 1) return false;
-    out.push_back(n);
-  }
-  return true;
 }
 
 bool ParseCount(const std::string& text, long low, long high, long& out) {

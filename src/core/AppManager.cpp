@@ -103,6 +103,9 @@ void AppManager::Init() {
   SAVE_FILE_PATH = folder + "/DownloadResource";
   SaveFile::RemoveStaleTemporaries(SAVEDATA_PATH);
   saveData = DataLoad();
+  const std::string readPagesPath = folder + "/" + ReadPages::kFileName;
+  SaveFile::RemoveStaleTemporaries(readPagesPath);
+  readPages.Load(readPagesPath, saveData.player_id);
   InitLocalResource();
 }
 
@@ -120,6 +123,7 @@ bool AppManager::DataSave() {
   savePending_ = false;
   lastSaveTime_ = SaveClockNow();
   if (SAVEDATA_PATH.empty()) return false;
+  readPages.Flush(saveData.player_id);  // its own file: a failure there does not fail the save
   // Kept between saves: a long record is not allocated and paged in again each time.
   static std::string bytes;
   if (!MakeSaveBytes(bytes)) return false;
@@ -168,7 +172,12 @@ bool AppManager::DataSaveSoon() {
   return true;
 }
 
-bool AppManager::FlushDataSave() { return savePending_ ? DataSave() : true; }
+bool AppManager::FlushDataSave() {
+  if (savePending_) return DataSave();
+  // Pages read in a replay, which saves nothing else, are kept too.
+  if (readPages.HasUnwritten()) readPages.Flush(saveData.player_id);
+  return true;
+}
 
 void AppManager::FlushDataSaveIfDue() {
   if (savePending_ && SaveClockNow() - lastSaveTime_ >= kCoalesceSeconds) DataSave();
@@ -213,6 +222,10 @@ bool AppManager::SwitchAccount(const std::string& socialId, const std::string& p
   next.is_scenario_skip = old.is_scenario_skip;
   next.is_push_notification = old.is_push_notification;
   next.is_text_show_at_once = old.is_text_show_at_once;
+  next.text_speed = old.text_speed;
+  next.auto_wait_sec = old.auto_wait_sec;
+  next.is_auto_wait_voice = old.is_auto_wait_voice;
+  next.is_skip_read_only = old.is_skip_read_only;
   // A store purchase not yet handed to the server was paid with the store account of this device:
   // it is never dropped, whichever game account receives it.
   next.paymentBuyData = old.paymentBuyData;
@@ -223,6 +236,7 @@ bool AppManager::SwitchAccount(const std::string& socialId, const std::string& p
   next.player_id = playerId;
   next.is_account_kept = kept;
   saveData = std::move(next);
+  readPages.Reset(playerId);  // the old account's read pages go with it, as its backlog does
   for (const std::function<void()>& hook : AccountSwitched())
     if (hook) hook();
   return DataSave();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/BuildSettings.h"
+#include "core/ReadPages.h"
 #include "core/SaveData.h"
 #include "core/SingletonManager.h"
 #include "core/SpriteCache.h"
@@ -47,6 +48,8 @@ class AppManager : public Behaviour, public SingletonManager<AppManager> {
   inline static std::string SAVE_FILE_PATH;
   // The one current save record; read and changed in place, written by DataSave.
   inline static SaveData saveData;
+  // The pages this account has read (ReadPages::kFileName beside the save file), written with the save.
+  inline static ReadPages readPages;
   // Where the last damaged save file was moved to ("" when none was found).
   inline static std::string lastDamagedSavePath;
   inline static bool savePending_ = false;

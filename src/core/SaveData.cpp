@@ -184,6 +184,7 @@ void Fields(S& r, F&& f) {
   f("text_speed", r.text_speed);
   f("auto_wait_sec", r.auto_wait_sec);
   f("is_auto_wait_voice", r.is_auto_wait_voice);
+  f("is_skip_read_only", r.is_skip_read_only);
 }
 
 }  // namespace

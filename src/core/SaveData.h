@@ -157,6 +157,7 @@ struct SaveData {
   float text_speed = 0;             // typing pace: 0 the classic pace (a character every 0.02 s) .. 1 instant
   float auto_wait_sec = 3;          // seconds auto play leaves a fully shown page
   bool is_auto_wait_voice = false;  // auto play also waits for the page's voice line to end
+  bool is_skip_read_only = false;   // skip stops at the first page not read before
 
   // The compact JSON of the record, every field in declared order.
   std::string ToJsonText() const;

@@ -210,13 +210,19 @@ void Engine::RunFrame() {
       if (h != lastDrawHash_) {
         // Only what changed is drawn again where the window keeps its picture (a moving button on a
         // still screen costs its own pixels, not the screen's).
-        Rect damage;
         const Vec2 screen = ScreenSize();
-        bool partial = lastDrawHash_ != 0 && shownDrawList_.DamageTo(drawList_, damage);
-        damage = damage.Intersect({0, 0, screen.x, screen.y});
-        partial = partial && damage.w * damage.h < kPartialDrawLimit * screen.x * screen.y;
-        if (partial)
-          video_->PresentDamaged(drawList_, damage);
+        bool partial = lastDrawHash_ != 0 && shownDrawList_.DamageTo(drawList_, damage_);
+        float area = 0;
+        for (Rect& part : damage_) {
+          part = part.Intersect({0, 0, screen.x, screen.y});
+          area += part.w * part.h;
+        }
+        std::erase_if(damage_, [](const Rect& r) { return r.w <= 0 || r.h <= 0; });
+        partial = partial && area < kPartialDrawLimit * screen.x * screen.y;
+        if (partial && damage_.empty()) {
+          // Only what lies off the screen changed.
+        } else if (partial)
+          video_->PresentDamaged(drawList_, damage_);
         else
           video_->Present(drawList_);
         lastDrawHash_ = h;

@@ -100,6 +100,7 @@ class Engine {
   // A damaged area above this share of the screen is drawn whole.
   static constexpr float kPartialDrawLimit = 0.6f;
   DrawList shownDrawList_;  // what the window shows now
+  std::vector<Rect> damage_;  // where this frame's picture differs from it
   double lastRealTime_ = 0;
   DrawList drawList_;
 };

@@ -37,14 +37,12 @@ class ExchangeBuyPopup : public PopupBase, public PopupData<ExchangeBonusData> {
   void CompletePurchase(const PlayerData& player);
 
   void Awake() override;
-  void Update(float dt) override;
   void OnDestroy() override;
   const char* TypeName() const override { return "ExchangeBuyPopup"; }
 
  private:
   PopTitle* titleBar_ = nullptr;
   bool posting_ = false;
-  bool postSeen_ = false;  // the post was seen in flight or refused, so its end can free the button
 };
 
 }  // namespace hl

@@ -12,7 +12,6 @@
 #include "exchange/ExchangesViewController.h"
 #include "home/MypageViewController.h"
 #include "net/WebManager.h"
-#include "ui/AlertView.h"
 #include "scenario/ScriptReader.h"
 #include "story/StoryScreens.h"
 #include "ui/PopTitle.h"
@@ -109,16 +108,7 @@ void ExchangeBuyPopup::SendParamData(const ExchangeBonusData& data) {
   titleBar_ = PopTitle::Place(node(), PopTitle::PopupSize::s, AppManager::GetLocalizeText("exchangeBuy_title"));
   UiSprites::LoadInto(this, itemFrame, "gene_icon_item_frame.png");
   UiSprites::LoadInto(this, fragmentBack, "base_owned_fragment.png");
-  if (cancelBtn) UiSprites::LoadInto(this, cancelBtn->node()->GetComponent<Image>(), "gene_btn_cancel.png");
-  if (okBtn) {
-    UiSprites::LoadInto(this, okBtn->node()->GetComponent<Image>(), "gene_btn_check.png");
-    if (AppManager* app = AppManager::Instance()) {
-      Ref<Button> ok(okBtn);
-      app->LoadSprite(this, [ok](std::shared_ptr<Sprite> sprite) {
-        if (Button* b = ok.get()) b->disabledSprite = std::move(sprite);
-      }, "gene_btn_check_ng.png");
-    }
-  }
+  UiSprites::LoadCancelAndOK(this, cancelBtn, okBtn);
   std::string message = AppManager::GetLocalizeText("exchangeBuy_info");
   ReplaceAll(message, "{data1}", std::to_string(data.required_quantity));
   if (messageLabel) messageLabel->SetText(message);
@@ -144,7 +134,6 @@ void ExchangeBuyPopup::OnOKButtonCliked() {
   auto* web = WebManager::Instance();
   if (!web) return;
   posting_ = true;
-  postSeen_ = false;
   std::weak_ptr<char> life = LifeToken();
   web->Call(ApiPaths::ExchangeBuy,
             [this, life](const PlayerData& player) {
@@ -157,16 +146,9 @@ void ExchangeBuyPopup::OnOKButtonCliked() {
               RedrawHomePlayer();
               if (auto* screen = ExchangesViewController::Current()) screen->ReloadExchanges();
             },
-            {{"exchange_bonus_id", std::to_string(bonus.exchange_bonus_id)}, {"exchange_quantity", "1"}});
-}
-
-void ExchangeBuyPopup::Update(float) {
-  // A refused exchange never answers: once its alert is gone and nothing is in flight, OK works again.
-  if (!posting_) return;
-  auto* web = WebManager::InstanceIfExists();
-  bool busy = (web && web->RequestsInFlight() > 0) || !AlertView::ShownAlerts().empty();
-  if (busy) postSeen_ = true;
-  else if (postSeen_ || !web) posting_ = postSeen_ = false;
+            {{"exchange_bonus_id", std::to_string(bonus.exchange_bonus_id)}, {"exchange_quantity", "1"}},
+            // A refused exchange frees OK again.
+            WebManager::Guard(this, [this] { posting_ = false; }));
 }
 
 void ExchangeBuyPopup::CompletePurchase(const PlayerData& player) {

@@ -56,4 +56,38 @@ float FeverStartFill(double secondsLeft, int32_t feverSec) {
   return std::clamp(static_cast<float>(secondsLeft / feverSec), 0.0f, 1.0f);
 }
 
+Rect ClearSpawnArea(Rect area, const Rect& reach, const std::vector<Rect>& covers) {
+  for (const Rect& c : covers) {
+    if (c.w <= 0 || c.h <= 0 || area.w < 0 || area.h < 0) continue;
+    // The positions from which an item would touch the cover (edges touching are allowed).
+    float x0 = c.x - (reach.x + reach.w), x1 = c.x + c.w - reach.x;
+    float y0 = c.y - (reach.y + reach.h), y1 = c.y + c.h - reach.y;
+    if (x1 <= area.x || x0 >= area.x + area.w || y1 <= area.y || y0 >= area.y + area.h) continue;
+    const Rect parts[4] = {
+        {area.x, area.y, x0 - area.x, area.h},                    // left of it
+        {x1, area.y, area.x + area.w - x1, area.h},               // right of it
+        {area.x, area.y, area.w, y0 - area.y},                    // below it
+        {area.x, y1, area.w, area.y + area.h - y1},               // above it
+    };
+    // The largest part; a line (a part of no width or height) still beats nothing.
+    Rect best{area.x, area.y, -1, -1};
+    float bestSize = -1;
+    for (const Rect& part : parts) {
+      if (part.w < 0 || part.h < 0) continue;
+      float size = part.w * part.h + (part.w + part.h) * 1e-3f;
+      if (size > bestSize) {
+        bestSize = size;
+        best = part;
+      }
+    }
+    area = best;
+  }
+  return area;
+}
+
+Vec2 ClampInto(Vec2 p, const Rect& area) {
+  if (area.w < 0 || area.h < 0) return p;
+  return {std::clamp(p.x, area.x, area.x + area.w), std::clamp(p.y, area.y, area.y + area.h)};
+}
+
 }  // namespace hl::LessonRules

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/Math.h"
 #include "lesson/LessonData.h"
 
 namespace hl::LessonRules {
@@ -28,5 +29,14 @@ std::string FriendlyInfo(const std::string& title, const LessonFriendlyData& fri
 float WalkSeconds(float distance, float unitsPerSecond);
 // The fill of a fever's gauge at its start: seconds left over the length of a full fever.
 float FeverStartFill(double secondsLeft, int32_t feverSec);
+
+// Where garbage may be put so that none of it lies under the screen's controls. `area` holds the
+// items' positions; `reach` is what an item covers around its position (its picture and prize
+// label); `covers` are the controls' rects, all in the stage's space. Each cover an item could
+// touch cuts the area down to its largest part beside, above or below the cover. Empty (w or h
+// below 0) when no place is clear.
+Rect ClearSpawnArea(Rect area, const Rect& reach, const std::vector<Rect>& covers);
+// `p` moved to the nearest point of `area` (a stored item from an older layout).
+Vec2 ClampInto(Vec2 p, const Rect& area);
 
 }  // namespace hl::LessonRules

@@ -48,6 +48,17 @@ T* Find(Node* root, const char* name) {
 
 Vec2 PositionOf(Node* n) { return n ? n->anchoredPosition : Vec2{0, 0}; }
 
+// `n`'s rect and its descendants' rects in `space`'s local space, each added to `out`.
+void RectsIn(Node* n, Node* space, std::vector<Rect>& out) {
+  Transform2D to = space->WorldTransform();
+  Rect world = n->WorldRect();
+  Vec2 a = to.Inverse(world.Min()), b = to.Inverse(world.Max());
+  Rect r{std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  if (r.w > 0 && r.h > 0) out.push_back(r);
+  for (const auto& child : n->Children())
+    if (!child->IsDestroying()) RectsIn(child.get(), space, out);
+}
+
 }  // namespace
 
 std::string LessonViewController::NewId() {
@@ -299,6 +310,46 @@ int LessonViewController::GabageCount() const {
   return static_cast<int>(AppManager::saveData.activeGabages.size());
 }
 
+Rect LessonViewController::GabageArea(Node* item) const {
+  Vec2 lt = PositionOf(gabageAreaCornerLT), rb = PositionOf(gabageAreaCornerRB);
+  Rect area{std::min(lt.x, rb.x), std::min(lt.y, rb.y), std::abs(rb.x - lt.x), std::abs(lt.y - rb.y)};
+  if (!stage || !item || !stage->Parent()) return area;
+  // What the item covers around its position: its picture and its prize label.
+  std::vector<Rect> parts;
+  RectsIn(item, stage, parts);
+  Rect reach{0, 0, 0, 0};
+  for (const Rect& r : parts) {
+    Rect local{r.x - item->anchoredPosition.x, r.y - item->anchoredPosition.y, r.w, r.h};
+    if (reach.w <= 0) {
+      reach = local;
+      continue;
+    }
+    float x0 = std::min(reach.x, local.x), y0 = std::min(reach.y, local.y);
+    float x1 = std::max(reach.x + reach.w, local.x + local.w), y1 = std::max(reach.y + reach.h, local.y + local.h);
+    reach = {x0, y0, x1 - x0, y1 - y0};
+  }
+  // The controls drawn over the stage (hidden ones too: they show later), but not the loading cover.
+  std::vector<Rect> covers;
+  bool above = false;
+  for (const auto& sibling : stage->Parent()->Children()) {
+    if (sibling.get() == stage) {
+      above = true;
+      continue;
+    }
+    if (!above || sibling->IsDestroying() || (loadingView && sibling.get() == loadingView->node())) continue;
+    RectsIn(sibling.get(), stage, covers);
+  }
+  Rect clear = LessonRules::ClearSpawnArea(area, reach, covers);
+  if (clear.w < 0 || clear.h < 0) {
+    // A layout mistake: said once, and the corners' rect is used as it is.
+    static bool told = false;
+    if (!told) std::fprintf(stderr, "heartline: the lesson stage has no place for garbage clear of its controls\n");
+    told = true;
+    return area;
+  }
+  return clear;
+}
+
 LessonGabage* LessonViewController::PlaceGabage(const std::string& id, Vec2 position) {
   if (!stage) return nullptr;
   auto made = Layout::Instantiate("Prefab/View/LessonGabage");
@@ -317,15 +368,24 @@ void LessonViewController::RestoreGabages() {
     stored.erase(stored.begin(), stored.begin() + static_cast<std::ptrdiff_t>(drop));
     AppManager::DataSave();
   }
-  for (const LessonActiveGabage& item : stored) {
+  bool moved = false;
+  for (LessonActiveGabage& item : stored) {
     LessonGabage* g = PlaceGabage(item.id, item.position);
     if (!g) continue;
+    // An item stored by an older layout may lie where a control now is.
+    Vec2 clear = LessonRules::ClampInto(item.position, GabageArea(g->node()));
+    if (!(clear == item.position)) {
+      item.position = clear;
+      g->node()->anchoredPosition = clear;
+      moved = true;
+    }
     for (const auto& kind : lessonData->garbage_master)
       if (kind.prize_id == item.prize_id) {
         g->Init(kind, [this](LessonGabage* x) { OnGabageClicked(x); });
         break;
       }
   }
+  if (moved) AppManager::DataSave();
   StartRoutine(Spawner());
 }
 
@@ -339,9 +399,13 @@ void LessonViewController::SpawnOne(int64_t totalWeight) {
   int kind = LessonRules::PickKind(lessonData->garbage_master, roll);
   if (kind < 0) return;
   const LessonGabageMasterData& master = lessonData->garbage_master[static_cast<size_t>(kind)];
-  Vec2 lt = PositionOf(gabageAreaCornerLT), rb = PositionOf(gabageAreaCornerRB);
-  Vec2 at{LessonChara::RandomRange(lt.x, rb.x), LessonChara::RandomRange(rb.y, lt.y)};
-  if (LessonGabage* g = PlaceGabage(id, at)) g->Init(master, [this](LessonGabage* x) { OnGabageClicked(x); });
+  LessonGabage* g = PlaceGabage(id, {0, 0});
+  Rect area = GabageArea(g ? g->node() : nullptr);
+  Vec2 at{LessonChara::RandomRange(area.x, area.x + area.w), LessonChara::RandomRange(area.y, area.y + area.h)};
+  if (g) {
+    g->node()->anchoredPosition = at;
+    g->Init(master, [this](LessonGabage* x) { OnGabageClicked(x); });
+  }
   AppManager::saveData.lessonGabageUpdateSec = LessonClock::Now();
   stored.push_back(LessonActiveGabage{id, master.prize_id, at});
   AppManager::DataSave();

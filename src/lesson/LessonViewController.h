@@ -74,6 +74,9 @@ class LessonViewController : public Behaviour {
   // The items lying on the stage.
   std::vector<LessonGabage*> Gabages() const;
   int GabageCount() const;
+  // Where an item like `item` may lie, in the stage's space: the garbage corners' rect without the
+  // places where it would touch a control drawn over the stage.
+  Rect GabageArea(Node* item) const;
   // A random identifier in the 8-4-4-4-12 form.
   static std::string NewId();
 

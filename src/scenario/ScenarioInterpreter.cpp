@@ -552,15 +552,38 @@ void ScenarioInterpreter::SetMessageText(const std::string& message) {
   windowTouched_ = true;
   currentMessage = message;
   showingText = ReplaceName(message);
-  textSkip = autoSpeed == 2;
   isWaitClick = false;
   if (context_.trace) context_.trace->Page(displayedName_, showingText);
+  NotePageRead();  // before the typing starts: a skip stopped here types the page as usual
+  textSkip = autoSpeed == 2;
   StartTyping();
   BacklogData entry;
   entry.name = currentName;
   entry.message = currentMessage;
   entry.voice_filename = currentVoice;
   AddBacklog(std::move(entry));
+}
+
+void ScenarioInterpreter::NotePageRead() {
+  if (!context_.readPages) return;
+  const bool readBefore = context_.readPages->MarkRead(PageKey(currentName, currentMessage));
+  if (!readBefore) StopSkipAtUnread();
+}
+
+void ScenarioInterpreter::HoldSkipAtShownPage() {
+  if (context_.readPages && !currentMessage.empty() &&
+      !context_.readPages->WasReadBefore(PageKey(currentName, currentMessage)))
+    StopSkipAtUnread();
+}
+
+void ScenarioInterpreter::StopSkipAtUnread() {
+  if (autoSpeed != 2 || !saveData_->is_skip_read_only) return;
+  // The page is new to the player: it is typed and waits for a tap like any other. The skip is over,
+  // so the next scenario does not start in it either.
+  AutoPlayStop();
+  saveData_->is_scenario_skip = false;
+  if (context_.trace) context_.trace->Emit(OrderedJson{{"event", "skip_stop"}, {"reason", "unread"}});
+  screen_.OnSkipStoppedAtUnread();
 }
 
 void ScenarioInterpreter::AddBacklog(BacklogData entry) {

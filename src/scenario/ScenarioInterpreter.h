@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/ReadPages.h"
 #include "core/SaveData.h"
 #include "scenario/ScenarioChoices.h"
 #include "scenario/ReplaceName.h"
@@ -32,6 +33,8 @@ struct ScenarioContext {
   std::function<const PlayerData&()> cachedPlayer{};  // the cached player record, for its names
   ScenarioTrace* trace = nullptr;               // optional
   std::function<void(int line)> lineRun{};      // optional: each kept line's index as it runs
+  ReadPages* readPages = nullptr;  // optional: each page shown is marked read; skip may stop at new ones
+  int32_t paragraphId = 0;         // the story paragraph the pages belong to
 };
 
 class ScenarioInterpreter {
@@ -64,6 +67,13 @@ class ScenarioInterpreter {
   // reads many pages a frame this way, leaving the routine as it would have been).
   void ReadOnAsSkip();
   std::string ReplaceName(const std::string& text) const;
+  // The identity of a page of this scenario in its ReadPages, as its backlog entry knows it.
+  uint64_t PageKey(const std::string& name, const std::string& message) const {
+    return ReadPages::PageKey(context_.paragraphId, name, message);
+  }
+  // A skip switched on over a page shown before it started (carried over from the last scenario)
+  // stops there when the page is new to the player and skip passes read text only.
+  void HoldSkipAtShownPage();
 
   bool IsChoiceBlockOpen() const { return currentChoices.has_value(); }
   // A resumed scenario that stops at a choice before showing any page: the last page of the saved
@@ -145,6 +155,9 @@ class ScenarioInterpreter {
   int SelectCommandOther(const std::string& code, int line);
   int OpenChoiceBlock(ChoiceBlockScan& scan);
   void AddBacklog(BacklogData entry);
+  // Marks the page being shown read; a skip that reads only read text stops at one that was not.
+  void NotePageRead();
+  void StopSkipAtUnread();
 
   // ShowTextAnimation: the typing routine, stepped by Update.
   void StartTyping();

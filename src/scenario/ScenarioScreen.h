@@ -62,6 +62,9 @@ class ScenarioScreen {
   // The animated auto-play icon: which of its frames.
   virtual void SetAutoIcon(int /*frame*/) {}
   virtual int AutoIconFrameCount() const { return 1; }
+  // Skip, set to pass only read text, stopped at a page the player has not read: say why (and end
+  // the loading indicator of a jump that was skipping).
+  virtual void OnSkipStoppedAtUnread() {}
   // A choice block ended a jump: the jump's loading indicator goes.
   virtual void HideLoadingIndicator() {}
   // The script finished (the interpreter has set `isFinish`); the lifecycle reports the end. Called

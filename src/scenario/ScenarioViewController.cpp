@@ -9,9 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "home/MypageViewController.h"
 #include "scenario/NovelChoicePanel.h"
-#include "scenario/lifecycle/ScenarioLifecycle.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/ScenarioStage.h"
 #include "ui/EscapeKey.h"
@@ -25,7 +24,10 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(ScenarioViewController);
 
-PlayerData& ScenarioViewController::CachedPlayer() { return MypageViewController::mypageData.player; }
+PlayerData& ScenarioViewController::CachedPlayer() {
+  static PlayerData own;
+  return cachedPlayerRecord ? cachedPlayerRecord() : own;
+}
 
 std::string ScenarioViewController::ReplaceName(const std::string& text) { return hl::ReplaceName(text, CachedPlayer()); }
 
@@ -75,6 +77,7 @@ void ScenarioViewController::Awake() {
   menuPanel = root->FindDeep("MenuPanel");
   if (Node* n = root->FindDeep("SkipButton")) skipButton = n->GetComponent<Button>();
   skipNotice = root->FindDeep("SkipNotice");
+  readSkipNotice = root->FindDeep("ReadSkipNotice");
   autoStopButton = root->FindDeep("AutoStopButton");
   autoStopImage = root->FindDeep("AutoStopImage");
   skipStopImage = root->FindDeep("SkipStopImage");
@@ -84,14 +87,13 @@ void ScenarioViewController::Awake() {
   if (backLog) backLog->replaceName = [](const std::string& text) { return ReplaceName(text); };
   stage = root->GetComponent<ScenarioStage>();
   if (!stage) stage = root->AddComponent<ScenarioStage>();
-  lifecycle = root->GetComponent<ScenarioLifecycle>();
-  if (!lifecycle) lifecycle = root->AddComponent<ScenarioLifecycle>();
-  lifecycle->Bind(this);
+  host = root->GetComponent<ScenarioHost>();
+  if (host) host->Bind(this);
 }
 
 void ScenarioViewController::Start() {
   // The story's content first: the download screen brings the player back here.
-  if (lifecycle && !lifecycle->PrepareStart()) return;
+  if (host && !host->PrepareStart()) return;
   ResetWidgets();
   if (AppManager* app = AppManager::Instance()) {
     autoAnimeSprites.assign(std::size(kAutoAnimeFiles), nullptr);
@@ -114,7 +116,14 @@ void ScenarioViewController::Start() {
       .isDataSave = isDataSave,
       .cachedPlayer = []() -> const PlayerData& { return CachedPlayer(); },
       .trace = trace,
+      .readPages = &AppManager::readPages,
+      .paragraphId = ParagraphId(),
   });
+  AppManager::readPages.BeginReading();
+  if (backLog)
+    backLog->readBefore = [paragraph = ParagraphId()](const BacklogData& entry) {
+      return AppManager::readPages.WasReadBefore(ReadPages::PageKey(paragraph, entry.name, entry.message));
+    };
   stage->Setup(ScenarioStage::Context{
       .reader = reader_.get(),
       .saveData = &AppManager::saveData,
@@ -149,10 +158,18 @@ void ScenarioViewController::Start() {
   HideChoices();
   if (backLog) backLog->Hide();
 
-  lifecycle->StartReading();
+  if (host) {
+    host->StartReading();
+  } else {
+    ReadScriptFile();
+    ReadAction();
+  }
   // The modes carry over from the last scenario.
   if (AppManager::saveData.is_scenario_auto) OnSelectMenuAuto();
-  if (AppManager::saveData.is_scenario_skip) OnSelectMenuSkip();
+  if (AppManager::saveData.is_scenario_skip) {
+    OnSelectMenuSkip();
+    reader_->HoldSkipAtShownPage();
+  }
 }
 
 void ScenarioViewController::ResetWidgets() {
@@ -175,7 +192,7 @@ void ScenarioViewController::SetShown(Node* n, bool shown) {
   if (n) n->SetActive(shown);
 }
 
-bool ScenarioViewController::IsSkipOffered() const { return !ScenarioLifecycle::CurrentStory().use_ticket; }
+bool ScenarioViewController::IsSkipOffered() const { return !host || host->IsSkipOffered(); }
 
 void ScenarioViewController::Update(float dt) {
   HandleKeys();
@@ -185,6 +202,24 @@ void ScenarioViewController::Update(float dt) {
     skipNoticeLeft_ -= dt;
     if (skipNoticeLeft_ <= 0) SetShown(skipNotice, false);
   }
+  if (readSkipNoticeLeft_ > 0) {
+    readSkipNoticeLeft_ -= dt;
+    if (readSkipNoticeLeft_ <= 0) SetShown(readSkipNotice, false);
+  }
+}
+
+int32_t ScenarioViewController::ParagraphId() const {
+  if (!isDataSave) return viewParagraphId;
+  return host ? host->ParagraphId() : 0;
+}
+
+void ScenarioViewController::OnSkipStoppedAtUnread() {
+  if (jumpLoading_) HideLoadingIndicator();
+  ctrlSkipHeldBack_ = true;  // until Ctrl is let go: holding it must not skip the new page at once
+  ctrlSkipping_ = false;
+  if (!readSkipNotice) return;
+  readSkipNotice->SetActive(true);
+  readSkipNoticeLeft_ = kSkipNoticeSeconds;
 }
 
 void ScenarioViewController::ShowSkipUnavailable() {
@@ -199,14 +234,14 @@ void ScenarioViewController::OnDestroy() {
   reader_.reset();
   modeUIs.clear();
   choiceLayout_ = nullptr;
-  lifecycle = nullptr;
+  host = nullptr;
   menuButton = nullptr;
   skipButton = nullptr;
   autoAnimeImage = nullptr;
   autoAnimeSprites.clear();
   backLog = nullptr;
   stage = nullptr;
-  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = skipNotice = nullptr;
+  menuPanel = autoStopButton = autoStopImage = skipStopImage = autoIcon = skipNotice = readSkipNotice = nullptr;
   eventSystem = tapTarget = nextPageIcon = hideUIButton = showUIButton = choicePanel = nullptr;
   backgroundRoot = charaRoot = cutinRoot = cutin00Root = nullptr;
   if (current_ == this) current_ = nullptr;
@@ -404,6 +439,7 @@ void ScenarioViewController::HandleKeys() {
     ctrlSkipping_ = false;
     if (reader_ && reader_->autoSpeed == 2) OnSelectMenuSkip();
   }
+  if (!ctrlHeld) ctrlSkipHeldBack_ = false;
   // Escape takes away what lies on top (an alert, the topmost popup) before it means the menu.
   if (EventSystem::GetKeyDown(Key::Escape) && EscapeKey::CloseTopmost()) return;
   if (!AcceptsInput()) return;
@@ -421,7 +457,8 @@ void ScenarioViewController::HandleKeys() {
   if (EventSystem::GetKeyDown(Key::A)) OnSelectMenuAuto();
   if (EventSystem::GetKeyDown(Key::H)) UIShowHide(!uiShown_);
   const bool skipOffered = IsSkipOffered() && (!skipButton || skipButton->interactable);
-  if (ctrlHeld && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() && !reader_->isFinish && skipOffered) {
+  if (ctrlHeld && !ctrlSkipHeldBack_ && reader_->autoSpeed != 2 && !reader_->IsChoiceBlockOpen() &&
+      !reader_->isFinish && skipOffered) {
     OnSelectMenuSkip();
     ctrlSkipping_ = reader_->autoSpeed == 2;
   }
@@ -551,7 +588,7 @@ bool ScenarioViewController::StageCommand(const std::string& word, const ScriptR
 }
 
 void ScenarioViewController::OnFinishScenario() {
-  if (lifecycle) lifecycle->FinishScenario();
+  if (host) host->FinishScenario();
 }
 
 }  // namespace hl

@@ -28,7 +28,7 @@ class Image;
 class Node;
 class NovelChoicePanel;
 class ScenarioBacklog;
-class ScenarioLifecycle;
+class ScenarioHost;
 class ScenarioStage;
 class Text;
 class Toggle;
@@ -42,13 +42,17 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   inline static std::vector<ScenarioChoicesData> choicesDatas;
   inline static bool isDataSave = true;
   inline static std::string prevSceneName;
+  // The paragraph an album replay (view mode) shows; a story read for real is the current story.
+  inline static int32_t viewParagraphId = 0;
 
   // Where reading reports to, when set: the trace of `heartline play` and tests.
   inline static ScenarioTrace* trace = nullptr;
   // When set (`heartline play`, tests), takes the end report instead of the server.
   inline static std::function<void(const ScenarioEndReport&)> sendEndReport;
 
-  // The cached player record whose names replace the tokens: the home record's player.
+  // The cached player record whose names replace the tokens. The game points it at the home
+  // record's player (see SetUpGame); without that the screen keeps a record of its own.
+  inline static PlayerData& (*cachedPlayerRecord)() = nullptr;
   static PlayerData& CachedPlayer();
   static std::string ReplaceName(const std::string& text);
 
@@ -96,6 +100,8 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   // Shows for a while why skip does nothing (Ctrl pressed in a story read with a ticket).
   void ShowSkipUnavailable();
   static constexpr float kSkipNoticeSeconds = 2.5f;
+  // The paragraph whose pages are being read (marks of read pages are kept by it).
+  int32_t ParagraphId() const;
 
   // The factor by which character and part pictures are drawn larger than their pixel size.
   static constexpr float charaScale = 2.2727273f;
@@ -103,8 +109,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   static constexpr const char* kSettingPopup = "SettingMypage";
   static constexpr const char* kHomeScene = "MypageScene";
 
-  // Start, resume, finish and what follows: the scenario's lifecycle, beside this controller.
-  ScenarioLifecycle* lifecycle = nullptr;
+  // Start, resume, finish and what follows: the story loop that opened the scenario, beside this
+  // controller (null for a bare player).
+  ScenarioHost* host = nullptr;
 
   // --- widgets (found by name in the layout) ---
   Node* eventSystem = nullptr;   // the blocker that catches every touch while a timed pause runs
@@ -123,6 +130,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   Button* skipButton = nullptr;
   Node* autoStopButton = nullptr;
   Node* skipNotice = nullptr;  // "skip is not available" while a ticketed story is read
+  Node* readSkipNotice = nullptr;  // "skip stopped at a page you have not read"
   Node* autoStopImage = nullptr;
   Node* skipStopImage = nullptr;
   Node* autoIcon = nullptr;
@@ -157,6 +165,7 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   void SetAutoIcon(int frame) override;
   int AutoIconFrameCount() const override { return std::max<int>(1, static_cast<int>(autoAnimeSprites.size())); }
   void HideLoadingIndicator() override;
+  void OnSkipStoppedAtUnread() override;
   void OnFinishScenario() override;
 
   // The mouse wheel: up opens the backlog (turning it down past the newest entry closes it again).
@@ -190,7 +199,9 @@ class ScenarioViewController : public Behaviour, public ScenarioScreen {
   bool uiShown_ = true;
   int choiceBlocksShown_ = 0;
   float skipNoticeLeft_ = 0;
+  float readSkipNoticeLeft_ = 0;
   bool ctrlSkipping_ = false;  // skip was switched on by holding Ctrl
+  bool ctrlSkipHeldBack_ = false;  // skip stopped at an unread page: held Ctrl waits to be pressed again
   bool jumpLoading_ = false;   // the loading indicator is up for a jump
 };
 

@@ -41,16 +41,7 @@ void CommonBuyPopup::SendParamData(const BuyPopupData& data) {
   UiSprites::LoadInto(this, background, "gene_popup_base_s.jpg", 40, 40, 40, 40);
   titleBar_ = PopTitle::Place(node(), PopTitle::PopupSize::s, AppManager::GetLocalizeText(data.titleBefore));
   UiSprites::LoadInto(this, rubyBack, "base_owned_ruby.png");
-  if (cancelBtn) UiSprites::LoadInto(this, cancelBtn->node()->GetComponent<Image>(), "gene_btn_cancel.png");
-  if (okBtn) {
-    UiSprites::LoadInto(this, okBtn->node()->GetComponent<Image>(), "gene_btn_check.png");
-    if (AppManager* app = AppManager::Instance()) {
-      Ref<Button> ok(okBtn);
-      app->LoadSprite(this, [ok](std::shared_ptr<Sprite> sprite) {
-        if (Button* b = ok.get()) b->disabledSprite = std::move(sprite);
-      }, "gene_btn_check_ng.png");
-    }
-  }
+  UiSprites::LoadCancelAndOK(this, cancelBtn, okBtn);
   if (messageLabel) messageLabel->SetText(ReplacedText(data.infoBefore, data.infoBeforeReplace));
 
   const PlayerData& player = MypageViewController::mypageData.player;

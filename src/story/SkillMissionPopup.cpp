@@ -63,16 +63,7 @@ void SkillMissionPopup::Build() {
   UiSprites::LoadInto(this, itemBackImage, "gene_icon_item_frame.png");
   UiSprites::LoadInto(this, currentBackImage, "base_current.png");
   UiSprites::LoadInto(this, requiredBackImage, "base_required.png");
-  if (cancelBtn) UiSprites::LoadInto(this, cancelBtn->node()->GetComponent<Image>(), "gene_btn_cancel.png");
-  if (okBtn) {
-    UiSprites::LoadInto(this, okBtn->node()->GetComponent<Image>(), "gene_btn_check.png");
-    if (AppManager* app = AppManager::Instance()) {
-      Ref<Button> ok(okBtn);
-      app->LoadSprite(this, [ok](std::shared_ptr<Sprite> sprite) {
-        if (Button* b = ok.get()) b->disabledSprite = std::move(sprite);
-      }, "gene_btn_check_ng.png");
-    }
-  }
+  UiSprites::LoadCancelAndOK(this, cancelBtn, okBtn);
 
   // Met or not, the message names the target; once met it says so, with what the player has.
   bool met = player.skill >= target;

@@ -8,6 +8,7 @@
 #include "core/AppManager.h"
 #include "engine/Object.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Selectable.h"
 
 namespace hl::UiSprites {
 
@@ -37,6 +38,21 @@ void LoadInto(const Owner* owner, Image* image, const std::string& filename, int
     Image::LoadNamed(image, filename, static_cast<float>(borderL), static_cast<float>(borderB),
                      static_cast<float>(borderR), static_cast<float>(borderT));
     if (sliced) image->type = Image::Type::Sliced;
+  }
+}
+
+// The skins of a popup's Cancel and OK buttons; OK gets its own dimmed picture for when it cannot
+// be pressed (a shortfall), instead of a tint.
+template <class Owner>
+void LoadCancelAndOK(const Owner* owner, Button* cancel, Button* ok) {
+  if (cancel) LoadInto(owner, cancel->node()->GetComponent<Image>(), "gene_btn_cancel.png");
+  if (!ok) return;
+  LoadInto(owner, ok->node()->GetComponent<Image>(), "gene_btn_check.png");
+  if (AppManager* app = AppManager::Instance()) {
+    Ref<Button> target(ok);
+    app->LoadSprite(owner, [target](std::shared_ptr<Sprite> sprite) {
+      if (Button* b = target.get()) b->disabledSprite = std::move(sprite);
+    }, "gene_btn_check_ng.png");
   }
 }
 

@@ -54,6 +54,7 @@ SaveData Full() {
   d.text_speed = 0.37f;
   d.auto_wait_sec = 4.5f;
   d.is_auto_wait_voice = true;
+  d.is_skip_read_only = true;
   return d;
 }
 

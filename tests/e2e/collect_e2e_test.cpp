@@ -16,7 +16,7 @@ class CollectE2ETest : public TitleE2ETest {
     json home = GameGet(url, "api/mypage/init.json", socialId);
     return home.is_object() ? home["data"]["player"] : json();
   }
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url, data;
 };
 

@@ -20,7 +20,7 @@ class LessonE2ETest : public TitleE2ETest {
   json Player() { return GameGet(url, "api/mypage/init.json", socialId)["data"]["player"]; }
   static size_t Lying(const json& save) { return save["activeGabages"].size(); }
 
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url, data, socialId;
 };
 

@@ -22,7 +22,7 @@ class StoryE2ETest : public TitleE2ETest {
     return out;
   }
 
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url, data, playerId;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // End-to-end runs of the real game binary: a robot file filled in from a template of data/, the game
 // started headless on its own data folder, its step lines read back, and the files it dumped.
+#include <curl/curl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>

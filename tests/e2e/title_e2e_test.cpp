@@ -41,7 +41,7 @@ TEST_F(TitleE2ETest, FirstRunReachesHomeAndTheSecondRunAsksNothing) {
 }
 
 TEST_F(TitleE2ETest, TransferCodeContinuesTheAccountOnAFreshDevice) {
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url = server.Start((fs::path(dir) / "server").string(), {"--resources", HomeResources()});
   ASSERT_FALSE(url.empty());
 
@@ -84,7 +84,7 @@ TEST_F(TitleE2ETest, TransferCodeContinuesTheAccountOnAFreshDevice) {
 }
 
 TEST_F(TitleE2ETest, NetworkFailuresOnTheTitleAreRepeatedAfterOK) {
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url = server.Start((fs::path(dir) / "server").string());
   ASSERT_FALSE(url.empty());
   server.AddFault({{"kind", "drop"}, {"path", "api/resource/init.json"}, {"count", 1}});

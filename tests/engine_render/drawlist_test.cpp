@@ -48,6 +48,9 @@ TEST(DrawListHash, ChangesWhenAnythingVisibleChanges) {
       {"border scale", [&](DrawList& l) { quad(l).borderScale = 2; }},
       {"greyscale", [&](DrawList& l) { quad(l).greyscale = true; }},
       {"fill", [&](DrawList& l) { quad(l).fillAmount = 0.5f; }},
+      {"fill method", [&](DrawList& l) { quad(l).fillMethod = FillMethod::Radial360; }},
+      {"fill origin", [&](DrawList& l) { quad(l).fillOrigin = FillOrigin::Left; }},
+      {"fill direction", [&](DrawList& l) { quad(l).fillClockwise = false; }},
       {"text", [&](DrawList& l) { text(l).text = "hellO"; }},
       {"font size", [&](DrawList& l) { text(l).style.fontSize = 33; }},
       {"text colour", [&](DrawList& l) { text(l).style.color.g = 0.5f; }},
@@ -92,6 +95,64 @@ TEST(DrawListHash, IgnoresTheTreeWalksClipState) {
   DrawList a = Sample(tex), b = Sample(tex);
   b.currentClip = {1, 2, 3, 4};
   EXPECT_EQ(a.Hash(), b.Hash());
+}
+
+// What a partial redraw covers: changes far apart stay apart, near or overlapping ones join, a
+// change of the list's shape asks for the whole screen.
+TEST(DrawListDamage, KeepsDistantChangesApartAndJoinsNearOnes) {
+  auto quadAt = [](float x, float y) {
+    DrawCommand c;
+    c.dst = {x, y, 100, 100};
+    return c;
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Vec2, Vec2>> moves;  // each command's place before and after
+    size_t rects;
+  };
+  const Case cases[] = {
+      {"nothing moved", {{{0, 0}, {0, 0}}, {{1500, 0}, {1500, 0}}}, 0},
+      {"one step of one", {{{0, 0}, {2, 0}}, {{1500, 0}, {1500, 0}}}, 1},
+      {"two at either side", {{{0, 0}, {2, 0}}, {{1500, 800}, {1498, 800}}}, 2},
+      {"two side by side", {{{0, 0}, {2, 0}}, {{104, 0}, {106, 0}}}, 1},
+      {"a jump across the screen: where it was and where it is", {{{0, 0}, {1500, 800}}}, 2},
+  };
+  for (const Case& c : cases) {
+    DrawList before, after;
+    for (const auto& [from, to] : c.moves) {
+      before.Add(quadAt(from.x, from.y));
+      after.Add(quadAt(to.x, to.y));
+    }
+    std::vector<Rect> damage;
+    ASSERT_TRUE(before.DamageTo(after, damage)) << c.what;
+    EXPECT_EQ(damage.size(), c.rects) << c.what;
+    // Every moved command's old and new place is inside the damage.
+    for (const auto& [from, to] : c.moves) {
+      if (from == to) continue;
+      for (Vec2 p : {from, to}) {
+        Rect placed{p.x, p.y, 100, 100};
+        bool covered = false;
+        for (const Rect& r : damage) {
+          Rect in = r.Intersect(placed);
+          covered = covered || (in.w >= 100 && in.h >= 100);
+        }
+        EXPECT_TRUE(covered) << c.what << ": " << p.x << "," << p.y;
+      }
+    }
+  }
+  // Many scattered changes are capped.
+  DrawList before, after;
+  for (int i = 0; i < 20; ++i) {
+    before.Add(quadAt(static_cast<float>(i % 5) * 400, static_cast<float>(i / 5) * 300));
+    after.Add(quadAt(static_cast<float>(i % 5) * 400 + 3, static_cast<float>(i / 5) * 300));
+  }
+  std::vector<Rect> damage;
+  ASSERT_TRUE(before.DamageTo(after, damage));
+  EXPECT_LE(damage.size(), DrawList::kMaxDamageRects);
+  EXPECT_GE(damage.size(), 2u);
+  // A command more or less: the whole screen.
+  after.Add(quadAt(0, 0));
+  EXPECT_FALSE(before.DamageTo(after, damage));
 }
 
 }  // namespace

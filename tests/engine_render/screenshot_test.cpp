@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "engine/render/DrawList.h"
@@ -285,6 +289,94 @@ TEST(HeadlessScreenshot, ScaledPicturesHaveNoDarkFringe) {
     soft += p[1] > 5 && p[1] < 250;
   }
   EXPECT_GT(soft, 20) << "the edge is filtered, not cut";
+}
+
+// Round gauges: a wedge from the origin side, growing clockwise or not. Each case names clock angles
+// (degrees clockwise from twelve o'clock, sampled at 80% of the radius) that must be drawn or not.
+TEST(HeadlessScreenshot, RadialFillsShowTheWedgeOfTheirAmount) {
+  struct Case {
+    float amount;
+    FillOrigin origin;
+    bool clockwise;
+    std::vector<float> drawn, empty;
+  };
+  const Case cases[] = {
+      {0.25f, FillOrigin::Top, true, {5, 30, 85}, {95, 180, 270, 355}},
+      {0.125f, FillOrigin::Top, true, {10, 40}, {50, 90}},
+      {0.5f, FillOrigin::Top, true, {5, 90, 175}, {185, 270, 355}},
+      {0.75f, FillOrigin::Top, true, {100, 200, 265}, {275, 355}},
+      {0.25f, FillOrigin::Top, false, {355, 300, 275}, {5, 90, 265}},
+      {0.25f, FillOrigin::Right, true, {95, 175}, {85, 185, 0}},
+      {0.5f, FillOrigin::Bottom, true, {185, 270, 355}, {175, 90}},
+      {0.25f, FillOrigin::Left, true, {275, 355}, {265, 5, 90}},
+      {0.25f, FillOrigin::Left, false, {265, 185}, {275, 175}},
+      {1.0f, FillOrigin::Top, true, {0, 90, 180, 270, 359}, {}},
+      {0.0f, FillOrigin::Top, true, {}, {0, 90, 180, 270}},
+      {0.999f, FillOrigin::Top, true, {1, 180, 357}, {}},
+  };
+  auto video = Headless();
+  ASSERT_NE(video, nullptr);
+  auto white = test::Solid(8, 8, {255, 255, 255, 255});
+  for (const Case& c : cases) {
+    DrawList list;
+    list.clearColor = {0.2f, 0.2f, 0.2f, 1};
+    // Tinted red through the fill's own colour; an untextured one beside it must draw the same.
+    DrawCommand pictured = Quad({100, 100, 200, 200}, {1, 0, 0, 1}, white);
+    DrawCommand plain = Quad({450, 100, 200, 200}, {1, 0, 0, 1});
+    for (DrawCommand* q : {&pictured, &plain}) {
+      q->fillAmount = c.amount;
+      q->fillMethod = FillMethod::Radial360;
+      q->fillOrigin = c.origin;
+      q->fillClockwise = c.clockwise;
+      list.Add(*q);
+    }
+    auto shot = Shoot(*video, list, "radial");
+    ASSERT_NE(shot, nullptr);
+    for (float cx : {200.f, 550.f}) {
+      SCOPED_TRACE(::testing::Message() << "amount " << c.amount << " origin " << static_cast<int>(c.origin)
+                                        << (c.clockwise ? " clockwise" : " counter-clockwise") << " at x " << cx);
+      auto at = [&](float degrees) {
+        float a = degrees * 3.14159265f / 180;
+        return std::pair<int, int>{static_cast<int>(std::lround(cx + 80 * std::sin(a))),
+                                   static_cast<int>(std::lround(200 + 80 * std::cos(a)))};
+      };
+      for (float d : c.drawn) {
+        auto [x, y] = at(d);
+        ExpectColour(*shot, x, y, {255, 0, 0, 255}, 0, ("drawn at " + std::to_string(d)).c_str());
+      }
+      for (float d : c.empty) {
+        auto [x, y] = at(d);
+        ExpectColour(*shot, x, y, kBackground, 0, ("empty at " + std::to_string(d)).c_str());
+      }
+    }
+  }
+}
+
+// Angles are the rect's own: on a wide gauge an eighth ends at the corner, not at 45 degrees.
+TEST(HeadlessScreenshot, RadialFillsOfWideRectsReachTheCornerAtAnEighth) {
+  auto video = Headless();
+  ASSERT_NE(video, nullptr);
+  DrawList list;
+  list.clearColor = {0.2f, 0.2f, 0.2f, 1};
+  DrawCommand wide = Quad({100, 100, 300, 100}, {0, 1, 0, 1});
+  wide.fillAmount = 0.125f;
+  wide.fillMethod = FillMethod::Radial360;
+  list.Add(wide);
+  auto shot = Shoot(*video, list, "radial-wide");
+  ASSERT_NE(shot, nullptr);
+  ExpectColour(*shot, 250 + 125, 150 + 46, {0, 255, 0, 255}, 0, "before the corner's diagonal");
+  ExpectColour(*shot, 250 + 140, 150 + 42, kBackground, 0, "past the corner's diagonal");
+  ExpectColour(*shot, 250 + 60, 150 + 30, {0, 255, 0, 255}, 0, "past 45 degrees, within the eighth");
+  // The fan is the centre and points on the edge.
+  std::vector<Vec2> fan = RadialFillFan({100, 100, 300, 100}, 0.5f, FillOrigin::Top, true);
+  ASSERT_EQ(fan.size(), 5u) << "centre, start, two corners, end";
+  EXPECT_EQ(fan[0], Vec2(250, 150));
+  EXPECT_EQ(fan[1], Vec2(250, 200));
+  EXPECT_EQ(fan[2], Vec2(400, 200));
+  EXPECT_EQ(fan[3], Vec2(400, 100));
+  EXPECT_NEAR(fan[4].x, 250, 0.01f);
+  EXPECT_NEAR(fan[4].y, 100, 0.01f);
+  EXPECT_TRUE(RadialFillFan({0, 0, 10, 10}, 0, FillOrigin::Top, true).empty());
 }
 
 TEST(HeadlessScreenshot, FailsCleanlyOnAnUnwritablePath) {

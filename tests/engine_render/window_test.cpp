@@ -264,6 +264,70 @@ TEST_F(Painter, LetterboxesWithBlackBars) {
   EXPECT_EQ(Pixel(2, 78 + 563 - 60), 0x0000FFu) << "the quad is a tenth of the picture tall";
 }
 
+// A window in software keeps pictures ready at the size they are drawn: the same pixels as resizing
+// them in every draw, tinted, faded and sliced alike; a picture whose pixels change is drawn anew,
+// and one no longer drawn is let go.
+TEST_F(Painter, KeptResizedPicturesDrawTheSamePixels) {
+  std::vector<uint8_t> px(16 * 16 * 4);
+  for (int i = 0; i < 16 * 16; ++i) {
+    px[i * 4 + 0] = static_cast<uint8_t>(i * 7);
+    px[i * 4 + 1] = static_cast<uint8_t>(255 - i);
+    px[i * 4 + 2] = static_cast<uint8_t>(i % 16 * 16);
+    px[i * 4 + 3] = static_cast<uint8_t>(i % 3 == 0 ? 0 : 128 + i % 128);
+  }
+  auto picture = Texture::FromPixels(16, 16, px, "gradient");
+  auto opaque = test::Solid(8, 8, {10, 200, 30, 255});
+  DrawList list;
+  list.clearColor = {0.2f, 0.3f, 0.4f, 1};
+  DrawCommand plain;
+  plain.dst = {100, 100, 333, 517};
+  plain.texture = picture;
+  plain.src = {0, 0, 16, 16};
+  list.Add(plain);
+  DrawCommand faded = plain;
+  faded.dst = {500, 100, 250, 250};
+  faded.color = {1, 0.5f, 0.5f, 0.6f};
+  list.Add(faded);
+  DrawCommand sliced = plain;
+  sliced.dst = {800, 500, 600, 300};
+  sliced.borderL = sliced.borderB = sliced.borderR = sliced.borderT = 4;
+  sliced.borderScale = 5;
+  list.Add(sliced);
+  DrawCommand wall = plain;
+  wall.texture = opaque;
+  wall.src = {0, 0, 8, 8};
+  wall.dst = {1500, 100, 300, 700};
+  list.Add(wall);
+
+  auto pixels = [&] {
+    SDL_RenderFlush(renderer_);
+    const auto* p = static_cast<const uint32_t*>(surface_->pixels);
+    return std::vector<uint32_t>(p, p + surface_->h * surface_->pitch / 4);
+  };
+  Draw(list);
+  const std::vector<uint32_t> resizedEachTime = pixels();
+  painter_->SetKeepScaledPictures(true);
+  Draw(list);
+  EXPECT_GT(painter_->CachedScaledCount(), 0u);
+  EXPECT_EQ(pixels(), resizedEachTime) << "the first draw, which makes them";
+  Draw(list);
+  EXPECT_EQ(pixels(), resizedEachTime) << "a draw from the kept pictures";
+
+  std::vector<uint8_t> other(16 * 16 * 4, 255);
+  picture->SetPixels(other);
+  Draw(list);
+  const std::vector<uint32_t> changed = pixels();
+  painter_->SetKeepScaledPictures(false);
+  Draw(list);
+  EXPECT_EQ(changed, pixels()) << "new pixels are resized anew";
+
+  painter_->SetKeepScaledPictures(true);
+  Draw(list);
+  now_ += 10000;
+  Draw(DrawList{});
+  EXPECT_EQ(painter_->CachedScaledCount(), 0u) << "pictures not drawn for a while go";
+}
+
 TEST_F(Painter, DropsTextPicturesNoLongerShown) {
   // A typing animation shows a longer text every frame: old pictures must go.
   const std::string line = "Typing one character after another, frame after frame, for a while.";

@@ -30,7 +30,7 @@ class ErrandE2ETest : public TitleE2ETest {
     return file.string();
   }
 
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url, data, playerId;
 };
 

@@ -70,6 +70,47 @@ TEST(LessonRules, StoredGarbageCutToTheLimit) {
   EXPECT_EQ(LessonRules::FirstKept(3, -1), 3u);
 }
 
+// Garbage keeps clear of the controls over the stage: an area of item positions, what an item covers
+// around its position, and the controls' rects give the positions left.
+TEST(LessonRules, GarbageAreaClearOfControls) {
+  const Rect area{-700, -90, 1300, 90};      // x -700..600, y -90..0
+  const Rect reach{-110, -80, 220, 145};     // picture and prize label: x -110..110, y -80..65
+  struct Case {
+    const char* what;
+    std::vector<Rect> covers;
+    Rect clear;
+  };
+  const Case cases[] = {
+      {"no controls", {}, area},
+      {"a control far away", {{-960, 400, 300, 100}}, area},
+      {"a panel along the bottom: only the band above it", {{-550, -290, 1100, 170}}, {-700, -40, 1300, 40}},
+      {"a panel whose top an item just touches", {{-550, -290, 1100, 120}}, area},
+      {"a button at the right: the part to its left", {{650, -200, 200, 400}}, {-700, -90, 1240, 90}},
+      {"a panel and a button", {{-550, -290, 1100, 170}, {650, -200, 200, 400}}, {-700, -40, 1240, 40}},
+      {"a control over everything: nothing", {{-2000, -1000, 4000, 2000}}, {-700, -90, -1, -1}},
+  };
+  for (const Case& c : cases) {
+    Rect got = LessonRules::ClearSpawnArea(area, reach, c.covers);
+    EXPECT_NEAR(got.x, c.clear.x, 0.01f) << c.what;
+    EXPECT_NEAR(got.y, c.clear.y, 0.01f) << c.what;
+    EXPECT_NEAR(got.w, c.clear.w, 0.01f) << c.what;
+    EXPECT_NEAR(got.h, c.clear.h, 0.01f) << c.what;
+    // Wherever an item lies in what is left, it touches no control.
+    if (got.w < 0) continue;
+    for (Vec2 p : {got.Min(), got.Max(), got.Center(), Vec2{got.x, got.y + got.h}, Vec2{got.x + got.w, got.y}})
+      for (const Rect& cover : c.covers) {
+        Rect item{p.x + reach.x, p.y + reach.y, reach.w, reach.h};
+        Rect overlap = item.Intersect(cover);
+        EXPECT_FALSE(overlap.w > 0 && overlap.h > 0) << c.what << ": an item at " << p.x << "," << p.y;
+      }
+  }
+  // A stored item from an older layout comes back inside the clear area.
+  const Rect clear{-700, -40, 1300, 40};
+  EXPECT_EQ(LessonRules::ClampInto({100, -90}, clear), Vec2(100, -40));
+  EXPECT_EQ(LessonRules::ClampInto({-900, 10}, clear), Vec2(-700, 0));
+  EXPECT_EQ(LessonRules::ClampInto({0, -20}, clear), Vec2(0, -20));
+}
+
 TEST(LessonRules, FriendlinessGaugeLockAndLabel) {
   struct Case {
     int32_t value, max;

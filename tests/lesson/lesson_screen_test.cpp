@@ -43,6 +43,22 @@ class LessonScreenTest : public ScreenTest {
     return vc;
   }
   static Node* RoomView(LessonViewController* vc, const std::string& name) { return vc->rooms->Find(name); }
+  // The first item that a tap at its own centre reaches.
+  static LessonGabage* TopItem(LessonViewController* vc) {
+    for (LessonGabage* g : vc->Gabages()) {
+      LessonGabage* hit = nullptr;
+      for (Node* n = EventSystem::RaycastTop(g->node()->WorldRect().Center()); n && !hit; n = n->Parent())
+        hit = n->GetComponent<LessonGabage>();
+      if (hit == g) return g;
+    }
+    return nullptr;
+  }
+  // Every rect of `n` and its descendants, in screen space.
+  static void Rects(Node* n, std::vector<Rect>& out) {
+    Rect r = n->WorldRect();
+    if (r.w > 0 && r.h > 0) out.push_back(r);
+    for (const auto& child : n->Children()) Rects(child.get(), out);
+  }
   static LessonCharaButton* CharaButton(LessonViewController* vc, int i) {
     Node* n = vc->charaButtons->Find(std::to_string(i));
     return n ? n->GetComponent<LessonCharaButton>() : nullptr;
@@ -98,12 +114,9 @@ TEST_F(LessonScreenTest, ATappedItemIsPickedUpWithItsCloseness) {
   ASSERT_NE(vc, nullptr);
   ASSERT_TRUE(RunUntil([&] { return vc->GabageCount() == vc->lessonData->lesson_rooms.garbage_max; }))
       << "a first visit fills the stage";
-  std::vector<LessonGabage*> items = vc->Gabages();
-  ASSERT_FALSE(items.empty());
-  // The item a tap at its centre reaches (items may lie over one another).
-  LessonGabage* item = nullptr;
-  for (Node* n = EventSystem::RaycastTop(items.front()->node()->WorldRect().Center()); n && !item; n = n->Parent())
-    item = n->GetComponent<LessonGabage>();
+  // Items may lie over one another: take one that a tap at its own centre reaches (the last one
+  // drawn always is), since the tap below lands there.
+  LessonGabage* item = TopItem(vc);
   ASSERT_NE(item, nullptr);
   std::string id = item->node()->name;
   int points = item->garbageData->friendly_value;
@@ -120,6 +133,54 @@ TEST_F(LessonScreenTest, ATappedItemIsPickedUpWithItsCloseness) {
   int32_t paid = MypageViewController::mypageData.player.gold - gold + MypageViewController::mypageData.player.fragment +
                  (MypageViewController::mypageData.player.free_currency - 300);
   EXPECT_GT(paid, 0) << "the prize reached the status panel's record";
+}
+
+// No garbage, nor its prize label, lies under the controls drawn over the stage (the button panel,
+// the fever gauge, the advertisement button, the back button, the name panel), in any room; nor
+// does a stored item from an older layout once the screen opens.
+TEST_F(LessonScreenTest, GarbageLiesClearOfTheControlsInEveryRoom) {
+  LessonActiveGabage old;
+  old.id = "00000000-0000-4000-8000-000000000001";
+  old.prize_id = 1;
+  old.position = {0, -90};  // under the button panel
+  AppManager::saveData.activeGabages.push_back(old);
+  LessonViewController* vc = Open();
+  ASSERT_NE(vc, nullptr);
+  std::vector<Rect> controls;
+  for (const char* name : {"ButtonsPanel", "FeverButton", "MovieButton", "BackButton", "InfoPanel"}) {
+    Node* n = vc->node()->FindDeep(name);
+    ASSERT_NE(n, nullptr) << name;
+    Rects(n, controls);
+  }
+  auto expectClear = [&](const std::string& when) {
+    for (LessonGabage* g : vc->Gabages()) {
+      std::vector<Rect> parts;
+      Rects(g->node(), parts);
+      for (const Rect& part : parts)
+        for (const Rect& control : controls) {
+          Rect overlap = part.Intersect(control);
+          EXPECT_FALSE(overlap.w > 0.5f && overlap.h > 0.5f)
+              << when << ": item at " << g->node()->anchoredPosition.x << "," << g->node()->anchoredPosition.y;
+        }
+    }
+  };
+  expectClear("a stored item");
+  EXPECT_GT(AppManager::saveData.activeGabages.front().position.y, -90) << "moved, and stored so";
+  const int32_t max = vc->lessonData->lesson_rooms.garbage_max;
+  for (size_t room = 0; room < vc->lessonData->lesson_rooms.details.size(); ++room) {
+    if (room > 0) {
+      vc->OnNextButtonClicked();
+      ASSERT_TRUE(RunUntil([&] { return !vc->changing && vc->activeIndex == static_cast<int32_t>(room); }));
+    }
+    // A few fresh stages in each room: a first visit fills the stage at once.
+    for (int round = 0; round < 4; ++round) {
+      for (LessonGabage* g : vc->Gabages()) g->node()->Destroy();
+      AppManager::saveData.activeGabages.clear();
+      AppManager::saveData.lessonGabageUpdateSec = 0;
+      ASSERT_TRUE(RunUntil([&] { return vc->GabageCount() == max; }));
+      expectClear("room " + std::to_string(room));
+    }
+  }
 }
 
 TEST_F(LessonScreenTest, AStoredStageLongerThanTheLimitKeepsItsNewestItems) {

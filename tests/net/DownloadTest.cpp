@@ -67,8 +67,8 @@ class Download : public NetGameTest {
     Settle();
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& contentDir() {

@@ -6,7 +6,7 @@
 #include "home/MypageData.h"
 #include "net/ApiPaths.h"
 #include "scenario/ScenarioTrace.h"
-#include "scenario/lifecycle/ScriptData.h"
+#include "story/ScriptData.h"
 
 namespace hl::test {
 namespace {
@@ -54,8 +54,8 @@ class EndReportSize : public NetGameTest {
     return answer;
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& serverDir() {

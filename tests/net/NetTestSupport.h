@@ -1,20 +1,14 @@
 #pragma once
 // End-to-end support: the real development server as a child process, a headless game with its
 // managers, and the few moves a player makes (wait for an alert, press its button).
-#include <curl/curl.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -29,13 +23,12 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "net/PlayerData.h"
+#include "support/ServerProcess.h"
 #include "net/WebManager.h"
 #include "ui/AlertView.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
-
-extern char** environ;
 
 namespace hl::test {
 
@@ -70,94 +63,36 @@ inline std::string Pattern(size_t n, uint32_t seed) {
   return s;
 }
 
-// heartline-server on a free port of 127.0.0.1, with its test controls.
-class ServerProcess {
+// The development server of a test suite: the shared fixture (support/ServerProcess.h) with its
+// test controls, started in SetUpTestSuite and stopped in TearDownTestSuite.
+class SuiteServer {
  public:
-  ~ServerProcess() { Stop(); }
-
-  // Starts it with --port 0 --faults --data DIR plus `extra`; answers its base URL ("" on failure).
+  // Starts it with --faults and --data DIR plus `extra`; answers its base URL ("" on failure).
   std::string Start(const std::string& dataDir, const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> args = {std::string(HL_BINARY_DIR) + "/heartline-server", "--port", "0", "--faults",
-                                     "--data", dataDir, "--die-with-parent"};
+    std::vector<std::string> args = {"--faults"};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (pipe(out) != 0) return "";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    if (rc != 0) {
-      close(out[0]);
-      pid_ = -1;
+    try {
+      process_ = std::make_unique<hltest::ServerProcess>(args, dataDir);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << e.what();
       return "";
     }
-    // The server prints one line once it accepts connections.
-    std::string line;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-      pollfd p{out[0], POLLIN, 0};
-      if (poll(&p, 1, 200) <= 0) continue;
-      char buf[256];
-      ssize_t n = read(out[0], buf, sizeof buf);
-      if (n <= 0) break;
-      line.append(buf, static_cast<size_t>(n));
-    }
-    close(out[0]);
-    const std::string marker = "listening on ";
-    auto at = line.find(marker);
-    if (at == std::string::npos) return "";
-    url_ = line.substr(at + marker.size());
-    url_ = url_.substr(0, url_.find('\n'));
-    return url_;
+    return Url();
   }
+  void Stop() { process_.reset(); }
+  std::string Url() const { return process_ ? process_->base() : ""; }
 
-  void Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
+  int Control(const std::string& method, const std::string& path, const std::string& body = "",
+              std::string* answer = nullptr) const {
+    return process_ ? process_->Control(method, path, body, answer) : 0;
   }
-
-  const std::string& Url() const { return url_; }
-
-  // A blocking control request (the test's own channel; the game never uses it).
-  long Control(const std::string& method, const std::string& path, const std::string& body = "",
-               std::string* answer = nullptr) const {
-    CURL* c = curl_easy_init();
-    std::string url = url_ + path, got;
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, method.c_str());
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-    if (!body.empty()) curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(d, s * n);
-      return s * n;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &got);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-    long code = 0;
-    if (curl_easy_perform(c) == CURLE_OK) curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(c);
-    if (answer) *answer = got;
-    return code;
-  }
-
   void AddFault(const json& rule) const { ASSERT_EQ(Control("POST", "_faults", rule.dump()), 200) << rule.dump(); }
   void ClearFaults() const { Control("DELETE", "_faults"); }
+  // The game's API on it, with the game's headers, for a test's own account moves.
+  hltest::Api Api() const { return hltest::Api(*process_); }
 
  private:
-  pid_t pid_ = -1;
-  std::string url_;
+  std::unique_ptr<hltest::ServerProcess> process_;
 };
 
 // A headless game against a real server: the engine, the application manager with its own data

@@ -47,8 +47,8 @@ class ServerErrors : public NetGameTest {
     Settle();
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& serverDir() {
@@ -75,7 +75,8 @@ struct FaultCase {
   int buttons;
   int press;
   Recovery recovery;
-  // The alert's message: exactly the server's msg, or (empty) the client's network text and more.
+  // The alert's message: exactly the server's msg, or (empty) the client's network text and, in a
+  // debug build, more.
   std::string exactMessage = "";
   std::string messageContains = "";
 };
@@ -154,7 +155,8 @@ TEST_F(ServerErrors, EveryFaultShowsItsAlertAndRecovers) {
       EXPECT_EQ(message, c.exactMessage) << "the server's message is shown unchanged";
     } else {
       EXPECT_EQ(message.rfind(NetworkText(), 0), 0u) << message;
-      if (!c.messageContains.empty()) {
+      // The transport's details follow the network text only in a debug build.
+      if (HL_EXPECT_DEBUG_BUILD && !c.messageContains.empty()) {
         EXPECT_NE(message.find(c.messageContains), std::string::npos) << message;
       }
     }

@@ -1,14 +1,10 @@
 // The bytes the client puts on the wire, read by a bare socket listener: the common headers in their
 // order, the form in the caller's order, and a repeated POST identical to the first.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-
 #include <mutex>
 #include <optional>
-#include <thread>
 
 #include "NetTestSupport.h"
+#include "support/LoopbackListener.h"
 
 namespace hl::test {
 namespace {
@@ -16,34 +12,23 @@ namespace {
 // Accepts connections one after another; each gets the next canned answer and is recorded.
 class RawServer {
  public:
-  explicit RawServer(std::vector<std::string> answers) : answers_(std::move(answers)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 8);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~RawServer() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  explicit RawServer(std::vector<std::string> answers)
+      : answers_(std::move(answers)),
+        listener_(
+            [this](const std::string& request) {
+              std::lock_guard lock(mutex_);
+              requests_.push_back(request);
+              return answers_[requests_.size() - 1];
+            },
+            answers_.size()) {}
+  std::string BaseUrl() const { return listener_.base(); }
   std::vector<std::string> Requests() {
     std::lock_guard lock(mutex_);
     return requests_;
   }
 
-  static std::string Head(const std::string& request) { return request.substr(0, request.find("\r\n\r\n")); }
-  static std::string Body(const std::string& request) {
-    auto at = request.find("\r\n\r\n");
-    return at == std::string::npos ? "" : request.substr(at + 4);
-  }
+  static std::string Head(const std::string& request) { return hltest::LoopbackListener::Head(request); }
+  static std::string Body(const std::string& request) { return hltest::LoopbackListener::Body(request); }
   // Header lines after the request line, in the order sent.
   static std::vector<std::string> HeaderLines(const std::string& request) {
     std::vector<std::string> lines;
@@ -58,46 +43,13 @@ class RawServer {
   }
 
  private:
-  void Serve() {
-    for (size_t i = 0; i < answers_.size(); ++i) {
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string got;
-      char buf[4096];
-      for (;;) {
-        auto end = got.find("\r\n\r\n");
-        if (end != std::string::npos) {
-          size_t length = 0;
-          auto cl = got.find("Content-Length: ");
-          if (cl != std::string::npos && cl < end) length = std::stoul(got.substr(cl + 16));
-          if (got.size() >= end + 4 + length) break;
-        }
-        ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-      }
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(got);
-      }
-      send(c, answers_[i].data(), answers_[i].size(), MSG_NOSIGNAL);
-      shutdown(c, SHUT_WR);
-      close(c);
-    }
-  }
-
   std::vector<std::string> answers_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
   std::mutex mutex_;
   std::vector<std::string> requests_;
+  hltest::LoopbackListener listener_;  // last: its thread ends before the records go
 };
 
-std::string Answer(int status, const std::string& body) {
-  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
+std::string Answer(int status, const std::string& body) { return hltest::LoopbackListener::JsonAnswer(status, body); }
 
 // Our own headers (not curl's Host and Accept), in the order they were sent.
 std::vector<std::string> OwnHeaders(const std::string& request) {

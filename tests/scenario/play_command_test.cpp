@@ -100,5 +100,41 @@ TEST_F(PlayCommand, AByteOrderMarkIsNotPartOfTheScript) {
   EXPECT_EQ(r.out, Joined({Page("", "hello"), End(Flag("a", "1"))}));
 }
 
+// Two runs of the real game on one data folder: the first reads three pages and leaves; the second
+// skips. Read only, it stops at the page where the first left off reading (the fourth); by default it
+// passes every page.
+TEST_F(PlayCommand, ASecondRunSkipsReadPagesOnlyAndStopsWhereTheFirstLeftOff) {
+  std::string script = Write("s.txt", "One.\nTwo.\nThree.\nFour.\nFive.\n");
+  struct Case {
+    const char* what;
+    const char* secondRun;
+    std::vector<std::string> pagesBeforeStop;  // empty: no stop
+  };
+  const Case cases[] = {
+      {"the default", " --skip", {}},
+      {"read only", " --skip --skip-read-only", {"One.", "Two.", "Three.", "Four."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string data = " --data-dir '" + (dir / c.what).string() + "'";
+    RunResult first = RunPlay(script + data + " --leave-after 3");
+    ASSERT_EQ(first.code, 0) << first.out;
+    EXPECT_EQ(first.out, Joined({Page("", "One."), Page("", "Two."), Page("", "Three.")}));
+    EXPECT_EQ(fs::file_size(dir / c.what / ReadPages::kFileName), ReadPages::kHeaderBytes + 3 * 8);
+
+    RunResult second = RunPlay(script + data + c.secondRun);
+    ASSERT_EQ(second.code, 0) << second.out;
+    std::vector<std::string> pages;
+    size_t stop = second.out.find(R"({"event":"skip_stop","reason":"unread"})");
+    EXPECT_EQ(stop == std::string::npos, c.pagesBeforeStop.empty()) << second.out;
+    for (const char* page : {"One.", "Two.", "Three.", "Four.", "Five."}) {
+      size_t at = second.out.find(Page("", page));
+      ASSERT_NE(at, std::string::npos) << page << " is read either way";
+      if (stop != std::string::npos && at < stop) pages.push_back(page);
+    }
+    EXPECT_EQ(pages, c.pagesBeforeStop);
+  }
+}
+
 }  // namespace
 }  // namespace hl::test

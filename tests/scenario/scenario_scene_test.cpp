@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "core/AppManager.h"
 #include "engine/Engine.h"
@@ -15,6 +18,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "scenario/NovelChoicePanel.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioViewController.h"
 
 namespace hl::test {
@@ -148,6 +152,45 @@ TEST_F(ScenarioScene, ATimedPauseBlocksEveryTouch) {
   EXPECT_TRUE(c.IsInputEnabled());
   Frames(2);
   EXPECT_EQ(Label(c, 0, "TextPanel"), "two");
+}
+
+// The player knows no other screen: the story loop is a host the scene's layout puts beside it. A
+// screen built without one still reads its script from the first line to the end, offers skip, and
+// reports nothing (reporting is the story loop's business).
+TEST_F(ScenarioScene, AScreenWithoutAHostReadsItsScriptToTheEnd) {
+  std::ifstream in(std::string(HL_SOURCE_DIR) + "/assets/Scene/ScenarioScene.json");
+  nlohmann::json doc = nlohmann::json::parse(in);
+  auto& components = doc["components"];
+  auto before = components.size();
+  components.erase(std::remove_if(components.begin(), components.end(),
+                                  [](const nlohmann::json& c) { return c.value("type", "") == "ScenarioLifecycle"; }),
+                   components.end());
+  ASSERT_EQ(components.size() + 1, before) << "the scene's layout names its host";
+  SceneManager::RegisterScene("BareScenarioScene", [doc](Scene& scene) {
+    std::unique_ptr<Node> root = Layout::FromJson(doc, "BareScenarioScene");
+    if (!root) return false;
+    scene.AddRoot(std::move(root));
+    return true;
+  });
+  int reports = 0;
+  ScenarioViewController::sendEndReport = [&](const ScenarioEndReport&) { ++reports; };
+  AppManager::saveData.currentScenarioData.readLineCnt = 1;  // a saved place is the host's to resume
+  ScenarioViewController::scriptText = "first\nsecond";
+  SceneManager::LoadScene("BareScenarioScene");
+  Frames(3);
+  ScenarioViewController* c = ScenarioViewController::Current();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->host, nullptr);
+  EXPECT_TRUE(c->IsSkipOffered());
+  EXPECT_EQ(Label(*c, 0, "TextPanel"), "first");
+  Tap(c->tapTarget);
+  Frames(2);
+  EXPECT_EQ(Label(*c, 0, "TextPanel"), "second");
+  Tap(c->tapTarget);
+  Tap(c->tapTarget);
+  ASSERT_NE(c->Reader(), nullptr);
+  EXPECT_TRUE(c->Reader()->isFinish);
+  EXPECT_EQ(reports, 0);
 }
 
 }  // namespace

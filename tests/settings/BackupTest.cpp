@@ -1,5 +1,7 @@
 // The backup menu: backing this account up to the sign-in account, and restoring one from it with
 // its player ID. The sign-in account is the in-memory one, so each test decides how it answers.
+#include <filesystem>
+
 #include "SettingsFixture.h"
 #include "core/SaveFile.h"
 #include "engine/ui/Image.h"
@@ -226,6 +228,14 @@ TEST_F(BackupMenu, RestoringABackedUpIdentityOnAnotherDevice) {
   reading.backlogDatas.resize(3);
   reading.flagDatas.resize(2);
   ScenarioViewController::flagDatas.resize(2);
+  AppManager::saveData.is_skip_read_only = true;
+  AppManager::saveData.text_speed = 0.7f;
+  // It has read a page, and the mark is on disk.
+  const std::string readPagesPath = std::filesystem::path(AppManager::SAVEDATA_PATH).parent_path() / ReadPages::kFileName;
+  const uint64_t page = ReadPages::PageKey(3, "Mika", "Hello.");
+  AppManager::readPages.Load(readPagesPath, "987654321");
+  AppManager::readPages.MarkRead(page);
+  ASSERT_TRUE(AppManager::readPages.Flush("987654321"));
   RestoreThroughThePopups("123456789", true);
   EXPECT_EQ(Get<DataTransferPopup>(DataTransferPopup::kName)->backupState, State::backup_success);
   EXPECT_EQ(AppManager::saveData.social_id, "social-of-test");
@@ -240,8 +250,16 @@ TEST_F(BackupMenu, RestoringABackedUpIdentityOnAnotherDevice) {
     EXPECT_TRUE(s->currentScenarioData.backlogDatas.empty());
     EXPECT_TRUE(s->currentScenarioData.flagDatas.empty());
     EXPECT_FLOAT_EQ(s->bgm_volume, 0.25f);
+    EXPECT_TRUE(s->is_skip_read_only);
+    EXPECT_FLOAT_EQ(s->text_speed, 0.7f);
     EXPECT_TRUE(s->is_account_kept) << "the backup is still there";
   }
+  // The old account's read pages went with it, from memory and from the file.
+  EXPECT_FALSE(AppManager::readPages.IsRead(page));
+  ReadPages reloaded;
+  reloaded.Load(readPagesPath, "123456789");
+  EXPECT_FALSE(reloaded.IsRead(page));
+  EXPECT_TRUE(reloaded.LastDamagedPath().empty());
   EXPECT_TRUE(ScenarioViewController::flagDatas.empty()) << "the old flags would be posted to the new account";
 
   Tap(Child(Popups()->FindPopup(DataTransferPopup::kName), "OKButton"));

@@ -43,8 +43,8 @@ class AgainstServer : public SettingsTest {
     SettingsTest::TearDown();
   }
 
-  static ServerProcess& server() {
-    static ServerProcess s;
+  static SuiteServer& server() {
+    static SuiteServer s;
     return s;
   }
   static std::string& serverDir() {

@@ -174,6 +174,8 @@ TEST_F(SettingMypage, TheReadingOptionsOpenAsBeforeAndEachControlStoresItsOption
   EXPECT_FLOAT_EQ(s->voiceSlider->value, 0.5f);
   EXPECT_FALSE(s->autoVoiceOnToggle->isOn);
   EXPECT_TRUE(s->autoVoiceOffToggle->isOn);
+  EXPECT_FALSE(s->skipReadOnToggle->isOn) << "skip passes every page unless asked";
+  EXPECT_TRUE(s->skipReadOffToggle->isOn);
   Tap(Child(popup, "Tab3"));
   EXPECT_EQ(ShownPanels(), Names{"3"});
   EXPECT_EQ(TextOf(popup, "TextSpeedLabel"), L("settingMypagePopup_textSpeed"));
@@ -195,10 +197,13 @@ TEST_F(SettingMypage, TheReadingOptionsOpenAsBeforeAndEachControlStoresItsOption
   }
   s->textSpeedSlider->SetValue(1);
   Tap(Child(popup, "AutoVoiceOnToggle"));
+  Tap(Child(popup, "SkipReadOnToggle"));
   Frames(1);
   SaveData saved = SavedRecord();
   EXPECT_FLOAT_EQ(saved.text_speed, 1);
   EXPECT_TRUE(saved.is_auto_wait_voice);
+  EXPECT_TRUE(saved.is_skip_read_only);
+  EXPECT_EQ(TextOf(popup, "SkipReadLabel"), L("settingMypagePopup_skipReadOnly"));
   EXPECT_FALSE(s->autoVoiceOffToggle->isOn) << "exactly one of a pair is on";
 
   Popups()->CloseAllPopup();
@@ -209,6 +214,8 @@ TEST_F(SettingMypage, TheReadingOptionsOpenAsBeforeAndEachControlStoresItsOption
   EXPECT_NEAR(s->autoSpeedSlider->value, 0.25f, 0.001f);
   EXPECT_NEAR(s->voiceSlider->value, 0.2f, 0.001f);
   EXPECT_TRUE(s->autoVoiceOnToggle->isOn);
+  EXPECT_TRUE(s->skipReadOnToggle->isOn);
+  EXPECT_FALSE(s->skipReadOffToggle->isOn);
 }
 
 TEST_F(SettingMypage, RemindersSwitchedOffAreCancelledAndNoneIsScheduledAgain) {

@@ -3,22 +3,15 @@
 // answers each path with the envelope the test gave it and records every request (path and form),
 // the real layouts of "ScenarioScene" and "FlowchartScene", and plain stand-ins for the screens the
 // story only passes through (home, title, download).
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/GameSetup.h"
@@ -32,15 +25,17 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
+#include "net/NetTestSupport.h"
 #include "net/WebManager.h"
 #include "scenario/ScenarioViewController.h"
-#include "scenario/lifecycle/ScenarioLifecycle.h"
 #include "services/TutorialHelpPopup.h"
 #include "shop/ShortageRubyPopup.h"
 #include "story/FlowchartViewController.h"
+#include "story/ScenarioLifecycle.h"
 #include "story/SkillMissionPopup.h"
+#include "story/StoryFinishPopup.h"
 #include "story/TicketCheckPopup.h"
-#include "scenario/lifecycle/StoryFinishPopup.h"
+#include "support/LoopbackListener.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -67,25 +62,7 @@ struct CannedRequest {
 
 class CannedServer {
  public:
-  CannedServer() {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
-    port_ = ntohs(a.sin_port);
-    listen(fd_, 16);
-    thread_ = std::thread([this] { Serve(); });
-  }
-  ~CannedServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    if (thread_.joinable()) thread_.join();
-  }
-  std::string BaseUrl() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+  std::string BaseUrl() const { return listener_.base(); }
 
   // The data of the envelope `path` answers from now on (a success).
   void Answer(const std::string& path, const json& data) {
@@ -124,64 +101,33 @@ class CannedServer {
     }
     return out;
   }
-  void Serve() {
-    while (!stop_) {
-      pollfd p{fd_, POLLIN, 0};
-      if (poll(&p, 1, 100) <= 0) continue;
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string got;
-      char buf[4096];
-      for (;;) {
-        auto end = got.find("\r\n\r\n");
-        if (end != std::string::npos) {
-          size_t length = 0;
-          auto cl = got.find("Content-Length: ");
-          if (cl != std::string::npos && cl < end) length = std::stoul(got.substr(cl + 16));
-          if (got.size() >= end + 4 + length) break;
-        }
-        ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        got.append(buf, static_cast<size_t>(n));
-      }
-      CannedRequest r;
-      size_t sp = got.find(' ');
-      size_t sp2 = got.find(' ', sp + 1);
-      r.path = got.substr(sp + 2, sp2 - sp - 2);
-      r.path = r.path.substr(0, r.path.find('?'));
-      auto bodyAt = got.find("\r\n\r\n");
-      std::string body = bodyAt == std::string::npos ? "" : got.substr(bodyAt + 4);
-      size_t start = 0;
-      while (!body.empty() && start <= body.size()) {
-        size_t amp = body.find('&', start);
-        std::string pair = body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
-        size_t eq = pair.find('=');
-        r.form.emplace_back(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
-        if (amp == std::string::npos) break;
-        start = amp + 1;
-      }
-      std::string answer;
-      {
-        std::lock_guard lock(mutex_);
-        requests_.push_back(r);
-        auto it = answers_.find(r.path);
-        answer = it != answers_.end() ? it->second : R"({"msg":"not canned","act":1})";
-      }
-      std::string http = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                         std::to_string(answer.size()) + "\r\nConnection: close\r\n\r\n" + answer;
-      send(c, http.data(), http.size(), MSG_NOSIGNAL);
-      shutdown(c, SHUT_WR);
-      close(c);
+  // The path and form of one request, recorded; the canned envelope for its path.
+  std::string Respond(const std::string& got) {
+    CannedRequest r;
+    size_t sp = got.find(' ');
+    size_t sp2 = got.find(' ', sp + 1);
+    r.path = got.substr(sp + 2, sp2 - sp - 2);
+    r.path = r.path.substr(0, r.path.find('?'));
+    std::string body = hltest::LoopbackListener::Body(got);
+    size_t start = 0;
+    while (!body.empty() && start <= body.size()) {
+      size_t amp = body.find('&', start);
+      std::string pair = body.substr(start, amp == std::string::npos ? std::string::npos : amp - start);
+      size_t eq = pair.find('=');
+      r.form.emplace_back(Decode(pair.substr(0, eq)), eq == std::string::npos ? "" : Decode(pair.substr(eq + 1)));
+      if (amp == std::string::npos) break;
+      start = amp + 1;
     }
+    std::lock_guard lock(mutex_);
+    requests_.push_back(r);
+    auto it = answers_.find(r.path);
+    return hltest::LoopbackListener::JsonAnswer(200, it != answers_.end() ? it->second : R"({"msg":"not canned","act":1})");
   }
 
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
   std::mutex mutex_;
   std::map<std::string, std::string> answers_;
   std::vector<CannedRequest> requests_;
+  hltest::LoopbackListener listener_{[this](const std::string& request) { return Respond(request); }};  // last
 };
 
 // A story record as the server sends it.
@@ -271,23 +217,11 @@ class StoryTest : public ::testing::Test {
   }
 
   static bool RunUntil(const std::function<bool()>& cond, int maxFrames = 1800) {
-    for (int i = 0; i < maxFrames; ++i) {
-      if (cond()) return true;
-      Engine::Get().RunFrame();
-    }
-    return cond();
+    return NetGameTest::RunUntil(cond, maxFrames);
   }
-  static void RunFrames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
-  }
-  static std::string ActiveScene() {
-    Scene* s = SceneManager::GetActiveScene();
-    return s ? s->name : "";
-  }
-  static bool SceneReady(const std::string& name) {
-    auto* nav = NavigationManager::InstanceIfExists();
-    return ActiveScene() == name && (!nav || !nav->isFading) && !SceneManager::HasPendingLoads();
-  }
+  static void RunFrames(int n) { NetGameTest::RunFrames(n); }
+  static std::string ActiveScene() { return NetGameTest::ActiveScene(); }
+  static bool SceneReady(const std::string& name) { return NetGameTest::SceneReady(name); }
   static void GoTo(const std::string& name) {
     NavigationManager::Instance()->LoadScene(name, true);
     ASSERT_TRUE(RunUntil([&] { return SceneReady(name); })) << "scene " << name << " did not load";
@@ -310,7 +244,9 @@ class StoryTest : public ::testing::Test {
   static void StartScenario(const std::string& script) {
     ScenarioViewController::scriptText = script;
     GoTo("ScenarioScene");
-    ASSERT_TRUE(RunUntil([] { return Screen() && !Screen()->lifecycle->IsRestoring(); }));
+    ASSERT_TRUE(RunUntil([] {
+      return Screen() && !Screen()->node()->GetComponent<ScenarioLifecycle>()->IsRestoring();
+    }));
     WaitStop();
   }
   // Until reading stops for the player: a page waiting for a tap, a choice block, or the end.

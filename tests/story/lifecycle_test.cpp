@@ -5,7 +5,7 @@
 #include "story/StoryTestSupport.h"
 
 #include "net/DownloadViewController.h"
-#include "scenario/lifecycle/StoryEndingFinishPopup.h"
+#include "story/StoryEndingFinishPopup.h"
 #include "ui/SoundManager.h"
 
 namespace hl::test {

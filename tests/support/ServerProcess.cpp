@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+extern char** environ;
 
 namespace hltest {
 
@@ -32,21 +35,25 @@ ServerProcess::ServerProcess(std::vector<std::string> args, const std::string& d
   std::vector<std::string> argv = {HL_BINARY_DIR "/heartline-server", "--host", "127.0.0.1",
                                    "--port", "0", "--data", data_dir_, "--die-with-parent"};
   argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> raw;
+  for (std::string& arg : argv) raw.push_back(arg.data());
+  raw.push_back(nullptr);
   int out[2];
   if (pipe(out) != 0) throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    dup2(out[1], STDOUT_FILENO);
-    close(out[0]);
-    close(out[1]);
-    std::vector<char*> raw;
-    for (std::string& arg : argv) raw.push_back(arg.data());
-    raw.push_back(nullptr);
-    execv(raw[0], raw.data());
-    _exit(127);
-  }
+  // Spawned, not forked: test programs run threads, and a forked child may only exec.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  int spawned = posix_spawn(&pid_, raw[0], &actions, nullptr, raw.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
   close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    pid_ = -1;
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
   // The first line tells the port; nothing else is printed on standard output.
   std::string line;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -85,6 +92,25 @@ httplib::Client ServerProcess::Client(int timeout_ms) const {
   client.set_read_timeout(timeout);
   client.set_write_timeout(timeout);
   return client;
+}
+
+int ServerProcess::Control(const std::string& method, const std::string& path, const std::string& body,
+                           std::string* answer) const {
+  httplib::Client client = Client(10000);
+  httplib::Request request;
+  request.method = method;
+  request.path = "/" + path;
+  request.body = body;
+  if (!body.empty()) request.set_header("Content-Type", "application/json");
+  httplib::Result result = client.send(request);
+  if (answer) *answer = result ? result->body : "";
+  return result ? result->status : 0;
+}
+
+void ServerProcess::AddFault(const json& rule) const {
+  std::string answer;
+  if (Control("POST", "_faults", rule.dump(), &answer) != 200)
+    throw std::runtime_error("the fault " + rule.dump() + " was refused: " + answer);
 }
 
 namespace {

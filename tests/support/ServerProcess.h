@@ -25,8 +25,9 @@ class TempDir {
   std::string path_;
 };
 
-// The real heartline-server binary on 127.0.0.1, port 0, with a fresh data folder; the port is
-// read from the line it prints once it accepts connections. Stopped with SIGTERM.
+// The real heartline-server binary on 127.0.0.1, port 0, with a fresh data folder (or the one
+// given); the port is read from the line it prints once it accepts connections. Throws when it
+// does not start. Stopped with SIGTERM, and by itself when the test program goes away.
 class ServerProcess {
  public:
   explicit ServerProcess(std::vector<std::string> args = {"--faults"},
@@ -43,6 +44,14 @@ class ServerProcess {
   httplib::Client Client(int timeout_ms = 5000) const;
   // Sends SIGTERM and waits; the exit status as waitpid reports it.
   int Stop();
+
+  // A test control request ("_faults", "_clock", "_player", "_pages"; the game never uses them)
+  // with a JSON body; the HTTP status (0 when the server did not answer) and the answer's body.
+  int Control(const std::string& method, const std::string& path, const std::string& body = "",
+              std::string* answer = nullptr) const;
+  // Adds a fault rule (see the server's README); throws when the server refuses it.
+  void AddFault(const json& rule) const;
+  void ClearFaults() const { Control("DELETE", "_faults"); }
 
  private:
   TempDir own_data_;

@@ -17,8 +17,8 @@ namespace hl::test {
 
 class ScreenTest : public ::testing::Test {
  public:
-  static ServerProcess& Server() {
-    static ServerProcess server;
+  static SuiteServer& Server() {
+    static SuiteServer server;
     return server;
   }
 
@@ -122,18 +122,7 @@ class ScreenTest : public ::testing::Test {
 
   // A new account made the way the game makes one, straight on the server.
   static PlayerCreateData NewAccount() {
-    std::string answer;
-    CURL* c = curl_easy_init();
-    std::string url = Server().Url() + "api/player/init.json";
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(d, s * n);
-      return s * n;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-    curl_easy_perform(c);
-    curl_easy_cleanup(c);
+    std::string answer = Server().Api().Get("api/player/init.json").body;
     PlayerCreateData data;
     Json j = ParseJson(answer);
     if (j.is_object() && j.contains("data")) FromJson(j["data"], data);

@@ -225,24 +225,7 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
   // The other device's account and its code.
   PlayerCreateData other = NewAccount();
   ASSERT_FALSE(other.social_id.empty());
-  Json token = ParseJson([&] {
-    std::string answer;
-    CURL* c = curl_easy_init();
-    std::string url = Server().Url() + "api/player/token.json";
-    curl_slist* h = curl_slist_append(nullptr, ("SOCIALID: " + other.social_id).c_str());
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROXY, "");
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, h);
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-      static_cast<std::string*>(u)->append(d, s * n);
-      return s * n;
-    });
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &answer);
-    curl_easy_perform(c);
-    curl_slist_free_all(h);
-    curl_easy_cleanup(c);
-    return answer;
-  }());
+  Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
   std::string code = token["data"].value("token", "");
   ASSERT_FALSE(code.empty()) << token.dump();
 

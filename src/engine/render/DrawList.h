@@ -25,6 +25,11 @@ struct TextStyle {
   float outlineWidth = 0;
 };
 
+// How a partly filled quad shows its fraction: a strip from the left, or a wedge turning about the
+// centre (round gauges) from one side, clockwise or not.
+enum class FillMethod : uint8_t { Horizontal, Radial360 };
+enum class FillOrigin : uint8_t { Bottom, Right, Top, Left };
+
 struct DrawCommand {
   enum class Kind { Quad, Text } kind = Kind::Quad;
   Rect dst;                 // screen pixels
@@ -37,7 +42,10 @@ struct DrawCommand {
   float borderL = 0, borderB = 0, borderR = 0, borderT = 0;  // nine-slice, in texture pixels
   float borderScale = 1;    // screen pixels per border pixel
   bool greyscale = false;
-  float fillAmount = 1;     // 0..1, horizontal fill from the left
+  float fillAmount = 1;     // 0..1, the fraction shown
+  FillMethod fillMethod = FillMethod::Horizontal;
+  FillOrigin fillOrigin = FillOrigin::Top;  // Radial360: where the wedge starts
+  bool fillClockwise = true;                // Radial360: which way it grows
   // Text
   std::string text;
   TextStyle style;
@@ -54,13 +62,22 @@ class DrawList {
   }
   // Changes when anything visible changes (texture identities and revisions included).
   uint64_t Hash() const;
-  // The screen area where `next` differs from this list (both screens' pixels, y up), when the two
+  // The screen areas where `next` differs from this list (both screens' pixels, y up), when the two
   // lists hold the same commands in the same order and only some of them changed; false when the
   // whole screen must be drawn again (commands added, removed or reordered, the clear colour changed).
-  bool DamageTo(const DrawList& next, Rect& damage) const;
+  // Changes far apart stay apart (two characters walking at either side of a room cost their own
+  // pixels, not the room between them); overlapping or near ones are joined, at most kMaxDamageRects.
+  bool DamageTo(const DrawList& next, std::vector<Rect>& damage) const;
+  static constexpr size_t kMaxDamageRects = 8;
   // The clip rect the tree walk is currently inside (rect masks).
   Rect currentClip{0, 0, 0, 0};
 };
+
+// The part of `dst` a radial fill of `amount` (0..1) shows, as a fan: the centre first, then points on
+// the rect's edge in the order the wedge sweeps them (each pair of neighbours on one edge, so the
+// triangles centre-p[i]-p[i+1] cover the wedge exactly). Angles are taken in the rect's own square
+// space, so an eighth always reaches a corner. Empty for an amount of 0 or less, or an empty rect.
+std::vector<Vec2> RadialFillFan(const Rect& dst, float amount, FillOrigin origin, bool clockwise);
 
 // Text layout and measuring; implemented by the render backend's font code (SDL_ttf + ICU).
 struct TextLine {

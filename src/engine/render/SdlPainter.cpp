@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "engine/render/TextLayout.h"
@@ -148,6 +149,8 @@ SdlPainter::~SdlPainter() {
     if (pic.texture) SDL_DestroyTexture(pic.texture);
   if (white_) SDL_DestroyTexture(white_);
   for (const Tile& t : tiles_) SDL_DestroyTexture(t.texture);
+  for (auto& [key, pic] : scaled_)
+    if (pic.texture) SDL_DestroyTexture(pic.texture);
   // Textures still holding an upload see their owner gone and leave it to SDL_DestroyRenderer.
   context_.reset();
 }
@@ -157,7 +160,98 @@ void SdlPainter::ForgetTextures() {
   textBytes_ = 0;
   white_ = nullptr;
   tiles_.clear();
+  scaled_.clear();
+  scaledBytes_ = 0;
   context_ = std::make_shared<Context>();
+}
+
+void SdlPainter::SetKeepScaledPictures(bool on) {
+  keepScaled_ = on;
+  if (on) return;
+  for (auto& [key, pic] : scaled_)
+    if (pic.texture) SDL_DestroyTexture(pic.texture);
+  scaled_.clear();
+  scaledBytes_ = 0;
+}
+
+SDL_Texture* SdlPainter::Scaled(SDL_Texture* tex, uint64_t revision, const SDL_Rect& s, int w, int h) {
+  if (w <= 0 || h <= 0 || static_cast<size_t>(w) * h * 4 > kScaledBudgetBytes / 4) return nullptr;
+  std::string key(sizeof(uint64_t) + sizeof(SDL_Texture*) + 6 * sizeof(int), '\0');
+  const int ints[6] = {s.x, s.y, s.w, s.h, w, h};
+  char* k = key.data();
+  std::memcpy(k, &revision, sizeof revision);
+  std::memcpy(k + sizeof revision, &tex, sizeof tex);  // the plain or the grey upload of that revision
+  std::memcpy(k + sizeof revision + sizeof tex, ints, sizeof ints);
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    SDL_Texture* made = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made) return nullptr;
+    // Resized once by the renderer itself, with the picture's own filtering, its alpha kept as it is.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    Uint8 r = 255, g = 255, b = 255, a = 255;
+    SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+    SDL_GetTextureColorMod(tex, &r, &g, &b);
+    SDL_GetTextureAlphaMod(tex, &a);
+    SDL_GetTextureBlendMode(tex, &mode);
+    SDL_SetTextureColorMod(tex, 255, 255, 255);
+    SDL_SetTextureAlphaMod(tex, 255);
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_NONE);
+    bool ok = SDL_SetRenderTarget(renderer_, made) == 0;
+    if (ok) {
+      SDL_Rect whole{0, 0, w, h};
+      ok = SDL_RenderCopy(renderer_, tex, &s, &whole) == 0;
+      SDL_SetRenderTarget(renderer_, target);
+    }
+    SDL_SetTextureColorMod(tex, r, g, b);
+    SDL_SetTextureAlphaMod(tex, a);
+    SDL_SetTextureBlendMode(tex, mode);
+    SDL_RenderSetClipRect(renderer_, &clip_);
+    if (!ok) {
+      SDL_DestroyTexture(made);
+      return nullptr;
+    }
+    ScaledPicture pic;
+    pic.texture = made;
+    pic.bytes = static_cast<size_t>(w) * h * 4;
+    scaledBytes_ += pic.bytes;
+    it = scaled_.emplace(std::move(key), pic).first;
+  }
+  it->second.lastFrame = frame_;
+  it->second.lastMs = nowMs_;
+  // The draw's tint, fade and blending, as the caller set them on the picture.
+  Uint8 r = 255, g = 255, b = 255, a = 255;
+  SDL_BlendMode mode = SDL_BLENDMODE_BLEND;
+  SDL_GetTextureColorMod(tex, &r, &g, &b);
+  SDL_GetTextureAlphaMod(tex, &a);
+  SDL_GetTextureBlendMode(tex, &mode);
+  SDL_SetTextureColorMod(it->second.texture, r, g, b);
+  SDL_SetTextureAlphaMod(it->second.texture, a);
+  SDL_SetTextureBlendMode(it->second.texture, mode);
+  return it->second.texture;
+}
+
+void SdlPainter::EvictScaled() {
+  // As with texts: what has not been drawn for a while goes, and over the budget the oldest first.
+  std::vector<std::unordered_map<std::string, ScaledPicture>::iterator> idle;
+  for (auto it = scaled_.begin(); it != scaled_.end();) {
+    ScaledPicture& pic = it->second;
+    if (pic.lastFrame != frame_ && nowMs_ - pic.lastMs > kTextIdleMs) {
+      SDL_DestroyTexture(pic.texture);
+      scaledBytes_ -= pic.bytes;
+      it = scaled_.erase(it);
+      continue;
+    }
+    if (pic.lastFrame != frame_) idle.push_back(it);
+    ++it;
+  }
+  if (scaledBytes_ <= kScaledBudgetBytes) return;
+  std::sort(idle.begin(), idle.end(), [](auto a, auto b) { return a->second.lastMs < b->second.lastMs; });
+  for (auto it : idle) {
+    if (scaledBytes_ <= kScaledBudgetBytes) break;
+    SDL_DestroyTexture(it->second.texture);
+    scaledBytes_ -= it->second.bytes;
+    scaled_.erase(it);
+  }
 }
 
 void SdlPainter::Draw(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport) {
@@ -174,18 +268,23 @@ void SdlPainter::Draw(const DrawList& list, const ScreenTransform& transform, co
   DrawCommands(list);
 }
 
-void SdlPainter::DrawDamaged(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport,
-                             const Rect& damage) {
+std::vector<SDL_Rect> SdlPainter::DrawDamaged(const DrawList& list, const ScreenTransform& transform,
+                                              const SDL_Rect& viewport, const std::vector<Rect>& damage) {
   transform_ = transform;
   viewport_ = viewport;
   ++frame_;
   nowMs_ = clock_ ? clock_() : SDL_GetTicks64();
-  SDL_FRect f = transform_.Map(damage);
-  int x0 = static_cast<int>(std::floor(f.x)) - 1, y0 = static_cast<int>(std::floor(f.y)) - 1;
-  int x1 = static_cast<int>(std::ceil(f.x + f.w)) + 1, y1 = static_cast<int>(std::ceil(f.y + f.h)) + 1;
-  SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
-  if (!SDL_IntersectRect(&r, &viewport_, &bound_)) return;
-  DrawCommands(list);
+  std::vector<SDL_Rect> drawn;
+  for (const Rect& part : damage) {
+    SDL_FRect f = transform_.Map(part);
+    int x0 = static_cast<int>(std::floor(f.x)) - 1, y0 = static_cast<int>(std::floor(f.y)) - 1;
+    int x1 = static_cast<int>(std::ceil(f.x + f.w)) + 1, y1 = static_cast<int>(std::ceil(f.y + f.h)) + 1;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (!SDL_IntersectRect(&r, &viewport_, &bound_)) continue;
+    DrawCommands(list);
+    drawn.push_back(bound_);
+  }
+  return drawn;
 }
 
 void SdlPainter::DrawCommands(const DrawList& list) {
@@ -216,6 +315,7 @@ void SdlPainter::DrawCommands(const DrawList& list) {
       DrawText(cmd);
   }
   EvictText();
+  if (keepScaled_) EvictScaled();
 }
 
 bool SdlPainter::ApplyClip(const Rect& clip) {
@@ -332,8 +432,9 @@ SDL_Texture* SdlPainter::Upload(Texture& texture, bool grey) {
 }
 
 void SdlPainter::DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation,
-                           SDL_FPoint centre) {
+                           SDL_FPoint centre, uint64_t revision) {
   if (dst.x >= xLimit || dst.w <= 0 || dst.h <= 0) return;
+  const bool whole = dst.x + dst.w <= xLimit;  // not cut by a fill
   if (dst.x + dst.w > xLimit) {
     float f = (xLimit - dst.x) / dst.w;
     dst.w *= f;
@@ -356,14 +457,72 @@ void SdlPainter::DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect 
     SDL_RenderCopyExF(renderer_, tex, &s, &d, -rotation, &c, SDL_FLIP_NONE);
   } else {
     d = Snap(d);
-    if (d.w > 0 && d.h > 0) SDL_RenderCopyF(renderer_, tex, &s, &d);
+    if (d.w <= 0 || d.h <= 0) return;
+    int w = static_cast<int>(d.w), h = static_cast<int>(d.h);
+    if (keepScaled_ && revision != 0 && whole && (w != s.w || h != s.h))
+      if (SDL_Texture* ready = Scaled(tex, revision, s, w, h)) {
+        SDL_RenderCopyF(renderer_, ready, nullptr, &d);
+        return;
+      }
+    SDL_RenderCopyF(renderer_, tex, &s, &d);
   }
+}
+
+void SdlPainter::DrawRadial(const DrawCommand& cmd, SDL_Texture* tex, int texW, int texH, Rect src) {
+  std::vector<Vec2> fan = RadialFillFan(cmd.dst, cmd.fillAmount, cmd.fillOrigin, cmd.fillClockwise);
+  if (fan.size() < 3) return;
+  const Rect& dst = cmd.dst;
+  const Color& c = cmd.color;
+  const SDL_Color colour{To8(c.r), To8(c.g), To8(c.b), To8(c.a)};
+  const Vec2 centre = dst.Center();
+  const float turn = cmd.rotation * 3.14159265f / 180.f, cs = std::cos(turn), sn = std::sin(turn);
+  std::vector<SDL_Vertex> vertices;
+  vertices.reserve(fan.size());
+  for (const Vec2& p : fan) {
+    // The texture follows the rect: a point's place in the rect is its place in the picture.
+    float u = (src.x + (p.x - dst.x) / dst.w * src.w) / static_cast<float>(texW);
+    float v = (static_cast<float>(texH) - (src.y + (p.y - dst.y) / dst.h * src.h)) / static_cast<float>(texH);
+    Vec2 q = p - centre;
+    q = Vec2{q.x * cs - q.y * sn, q.x * sn + q.y * cs} + centre;
+    SDL_Vertex vx;
+    vx.position = {transform_.offsetX + q.x * transform_.scale, transform_.offsetY + (transform_.screenHeight - q.y) * transform_.scale};
+    vx.color = colour;
+    vx.tex_coord = {u, v};
+    vertices.push_back(vx);
+  }
+  std::vector<int> indices;
+  indices.reserve((fan.size() - 2) * 3);
+  for (size_t i = 1; i + 1 < fan.size(); ++i) {
+    indices.push_back(0);
+    indices.push_back(static_cast<int>(i));
+    indices.push_back(static_cast<int>(i + 1));
+  }
+  // The vertices carry the tint; the texture's own modulation stays neutral.
+  SDL_SetTextureColorMod(tex, 255, 255, 255);
+  SDL_SetTextureAlphaMod(tex, 255);
+  SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+  SDL_RenderGeometry(renderer_, tex, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                     static_cast<int>(indices.size()));
 }
 
 void SdlPainter::DrawQuad(const DrawCommand& cmd) {
   float fill = std::clamp(cmd.fillAmount, 0.f, 1.f);
   const Rect& dst = cmd.dst;
   if (fill <= 0 || dst.w <= 0 || dst.h <= 0) return;
+  if (cmd.fillMethod == FillMethod::Radial360 && fill < 1) {
+    // A wedge of the picture (the whole of it: a round gauge has no slices).
+    if (!cmd.texture) {
+      if (SDL_Texture* white = White()) DrawRadial(cmd, white, 1, 1, {0, 0, 1, 1});
+      return;
+    }
+    Texture& texture = *cmd.texture;
+    SDL_Texture* tex = Upload(texture, cmd.greyscale);
+    if (!tex) return;
+    Rect src = cmd.src;
+    if (src.w <= 0 || src.h <= 0) src = {0, 0, static_cast<float>(texture.Width()), static_cast<float>(texture.Height())};
+    DrawRadial(cmd, tex, texture.Width(), texture.Height(), src);
+    return;
+  }
   float xLimit = dst.x + dst.w * fill;
   SDL_FRect whole = transform_.Map(dst);
   SDL_FPoint centre{whole.x + whole.w / 2, whole.y + whole.h / 2};
@@ -402,7 +561,7 @@ void SdlPainter::DrawQuad(const DrawCommand& cmd) {
 
   bool sliced = cmd.borderL > 0 || cmd.borderB > 0 || cmd.borderR > 0 || cmd.borderT > 0;
   if (!sliced) {
-    DrawPiece(tex, tw, th, src, dst, xLimit, cmd.rotation, centre);
+    DrawPiece(tex, tw, th, src, dst, xLimit, cmd.rotation, centre, texture.Revision());
     return;
   }
   // Nine-slice: corners keep their size (times borderScale), edges stretch one way, the middle both.
@@ -430,7 +589,7 @@ void SdlPainter::DrawQuad(const DrawCommand& cmd) {
       Rect s{sx[i], sy[j], sx[i + 1] - sx[i], sy[j + 1] - sy[j]};
       Rect d{dx[i], dy[j], dx[i + 1] - dx[i], dy[j + 1] - dy[j]};
       if (s.w <= 0 || s.h <= 0 || d.w <= 0 || d.h <= 0) continue;
-      DrawPiece(tex, tw, th, s, d, xLimit, cmd.rotation, centre);
+      DrawPiece(tex, tw, th, s, d, xLimit, cmd.rotation, centre, texture.Revision());
     }
   }
 }

@@ -36,9 +36,18 @@ class SdlPainter {
   void Draw(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport);
   // Draws only inside `damage` (virtual screen pixels, y up): the rest of the output keeps the
   // picture it had, which holds where the output keeps its pixels between presents (software).
-  void DrawDamaged(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport, const Rect& damage);
+  // Answers the output pixels drawn, one rect per damaged part (clipped to the viewport).
+  std::vector<SDL_Rect> DrawDamaged(const DrawList& list, const ScreenTransform& transform, const SDL_Rect& viewport,
+                                    const std::vector<Rect>& damage);
   // After a device reset the renderer's textures are gone: forget them without freeing.
   void ForgetTextures();
+
+  // Keeps pictures drawn at another size than their own ready at that size, so a redraw is a plain
+  // copy instead of a filtered resize (the software renderer's costliest step). For a window that
+  // draws the same pictures frame after frame; an off-screen picture drawn once has no use for it.
+  void SetKeepScaledPictures(bool on);
+  size_t CachedScaledCount() const { return scaled_.size(); }
+  static constexpr size_t kScaledBudgetBytes = 64u << 20;
 
   size_t CachedTextCount() const { return text_.size(); }
   size_t CachedTextBytes() const { return textBytes_; }
@@ -60,8 +69,13 @@ class SdlPainter {
 
   bool ApplyClip(const Rect& clip);
   void DrawQuad(const DrawCommand& cmd);
+  void DrawRadial(const DrawCommand& cmd, SDL_Texture* tex, int texW, int texH, Rect src);
   void DrawText(const DrawCommand& cmd);
-  void DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation, SDL_FPoint centre);
+  void DrawPiece(SDL_Texture* tex, int texW, int texH, Rect src, Rect dst, float xLimit, float rotation, SDL_FPoint centre,
+                 uint64_t revision = 0);
+  // `tex`'s pixels `s` resized to `w` x `h` (kept while drawn); null when they cannot be kept.
+  SDL_Texture* Scaled(SDL_Texture* tex, uint64_t revision, const SDL_Rect& s, int w, int h);
+  void EvictScaled();
   SDL_Texture* Upload(Texture& texture, bool grey);
   void DrawCommands(const DrawList& list);
   SDL_Texture* White();
@@ -87,6 +101,14 @@ class SdlPainter {
   };
   static constexpr int kTile = 128;
   std::vector<Tile> tiles_;  // solid colours for blended fills, most recently used last
+  struct ScaledPicture {
+    SDL_Texture* texture = nullptr;
+    uint64_t lastFrame = 0, lastMs = 0;
+    size_t bytes = 0;
+  };
+  bool keepScaled_ = false;
+  std::unordered_map<std::string, ScaledPicture> scaled_;  // by source revision, grey, source rect and size
+  size_t scaledBytes_ = 0;
   std::unordered_map<std::string, TextPicture> text_;
   size_t textBytes_ = 0;
   uint64_t frame_ = 0, nowMs_ = 0;

@@ -52,6 +52,8 @@ class SdlVideoBackend final : public VideoBackend {
     auto backend = std::unique_ptr<SdlVideoBackend>(new SdlVideoBackend(settings));
     if (!(settings.headless ? backend->StartHeadless() : backend->StartWindow(settings))) return nullptr;
     backend->painter_ = std::make_unique<SdlPainter>(backend->renderer_);
+    // A window drawn in software redraws the same pictures at the same size frame after frame.
+    backend->painter_->SetKeepScaledPictures(backend->keepsPicture_);
     return backend;
   }
 
@@ -80,15 +82,19 @@ class SdlVideoBackend final : public VideoBackend {
     SDL_RenderPresent(renderer_);
   }
 
-  void PresentDamaged(const DrawList& list, const Rect& damage) override {
+  void PresentDamaged(const DrawList& list, const std::vector<Rect>& damage) override {
     if (headless_) return;
     if (!keepsPicture_) return Present(list);
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer_, &ow, &oh);
     SDL_Rect viewport;
     ScreenTransform t = ScreenTransform::Letterbox(ow, oh, screenW_, screenH_, &viewport);
-    painter_->DrawDamaged(list, t, viewport, damage);
-    SDL_RenderPresent(renderer_);
+    std::vector<SDL_Rect> drawn = painter_->DrawDamaged(list, t, viewport, damage);
+    // The software renderer draws into the window's surface: only the parts drawn go to the window
+    // system (a whole window's transfer each frame costs more than drawing a walking character).
+    if (drawn.empty()) return;
+    SDL_RenderFlush(renderer_);
+    if (SDL_UpdateWindowSurfaceRects(window_, drawn.data(), static_cast<int>(drawn.size())) != 0) SDL_RenderPresent(renderer_);
   }
 
   void WaitForInput(double seconds) override {

@@ -48,9 +48,9 @@ class VideoBackend {
   virtual void PollEvents(std::vector<InputEvent>& out) = 0;
   // Draws the list and shows it (the window letterboxes the virtual screen into itself).
   virtual void Present(const DrawList& list) = 0;
-  // Draws only the damaged part (virtual screen pixels, y up) where the window keeps its picture
-  // between presents, else all of it.
-  virtual void PresentDamaged(const DrawList& list, const Rect& /*damage*/) { Present(list); }
+  // Draws only the damaged parts (virtual screen pixels, y up) where the window keeps its picture
+  // between presents, and shows only those; else all of it.
+  virtual void PresentDamaged(const DrawList& list, const std::vector<Rect>& /*damage*/) { Present(list); }
   // Sleeps until input arrives or `seconds` pass.
   virtual void WaitForInput(double seconds);
   // Draws the list off-screen and writes a PNG of the virtual screen; false on failure.

@@ -143,6 +143,16 @@ void Image::Configure(const json& j) {
   if (t == "simple") type = Type::Simple;
   if (t == "sliced") type = Type::Sliced;
   if (t == "filled") type = Type::Filled;
+  std::string method, origin;
+  Read(j, "fillMethod", method);
+  if (method == "horizontal") fillMethod = FillMethod::Horizontal;
+  if (method == "radial360") fillMethod = FillMethod::Radial360;
+  Read(j, "fillOrigin", origin);
+  if (origin == "bottom") fillOrigin = FillOrigin::Bottom;
+  if (origin == "right") fillOrigin = FillOrigin::Right;
+  if (origin == "top") fillOrigin = FillOrigin::Top;
+  if (origin == "left") fillOrigin = FillOrigin::Left;
+  Read(j, "fillClockwise", fillClockwise);
   if (j.contains("sprite") && j["sprite"].is_string()) LoadNamed(this, j["sprite"].get<std::string>(), b[0], b[1], b[2], b[3]);
   (void)hasBorder;
 }

@@ -88,7 +88,12 @@ void Image::Draw(DrawList& list) {
       cmd.borderScale = ws * 100.f / (sprite->pixelsPerUnit > 0 ? sprite->pixelsPerUnit : 100.f);
     }
   }
-  if (type == Type::Filled) cmd.fillAmount = std::clamp(fillAmount, 0.f, 1.f);
+  if (type == Type::Filled) {
+    cmd.fillAmount = std::clamp(fillAmount, 0.f, 1.f);
+    cmd.fillMethod = fillMethod;
+    cmd.fillOrigin = fillOrigin;
+    cmd.fillClockwise = fillClockwise;
+  }
   cmd.dst = dst;
   list.Add(std::move(cmd));
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
 namespace hl {
@@ -19,7 +20,10 @@ class Image : public Component {
   // so the colour a layout or the game gives a picture is never overwritten.
   Color tint = Color::White();
   Type type = Type::Simple;
-  float fillAmount = 1;        // Filled: fraction shown, from the left
+  float fillAmount = 1;        // Filled: fraction shown
+  FillMethod fillMethod = FillMethod::Horizontal;  // Filled: a strip from the left, or a wedge
+  FillOrigin fillOrigin = FillOrigin::Top;         // Radial360: the side the wedge starts from
+  bool fillClockwise = true;                       // Radial360: the way it grows
   bool preserveAspect = false;
   bool raycastTarget = true;
   bool greyscale = false;      // the grey material

@@ -108,6 +108,7 @@ float ScenarioBacklog::BindRow(Node* item, const BacklogData& data) {
   if (textBack)
     if (Text* label = textBack->GetComponentInChildren<Text>(true)) label->SetText(EntryText(data, replaceName));
   if (Node* voice = item->FindDeep("VoiceButton")) voice->SetActive(!data.voice_filename.empty());
+  if (Node* mark = item->FindDeep("ReadMark")) mark->SetActive(!data.isSelect && readBefore && readBefore(data));
 
   float y = 0;
   if (nameBack && nameBack->ActiveSelf()) y = nameBack->RectSize().y + kNameGap;

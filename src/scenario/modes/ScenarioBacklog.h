@@ -30,6 +30,9 @@ class ScenarioBacklog : public Behaviour {
   RecyclingList* list = nullptr;
   // Replaces the player-name tokens for display (the screen hands in its own).
   std::function<std::string(const std::string&)> replaceName;
+  // Whether an entry's page had been read before this reading (its row shows a small mark); asked
+  // when the row is shown.
+  std::function<bool(const BacklogData&)> readBefore;
 
   ScenarioBacklog();
   void Awake() override;

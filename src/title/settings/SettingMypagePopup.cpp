@@ -68,6 +68,8 @@ void SettingMypagePopup::Awake() {
   textOffToggle = Find<Toggle>(root, "TextOffToggle");
   autoVoiceOnToggle = Find<Toggle>(root, "AutoVoiceOnToggle");
   autoVoiceOffToggle = Find<Toggle>(root, "AutoVoiceOffToggle");
+  skipReadOnToggle = Find<Toggle>(root, "SkipReadOnToggle");
+  skipReadOffToggle = Find<Toggle>(root, "SkipReadOffToggle");
   totalValue = Find<Text>(root, "TotalValue");
   paidValue = Find<Text>(root, "PaidValue");
   freeValue = Find<Text>(root, "FreeValue");
@@ -94,6 +96,7 @@ void SettingMypagePopup::Awake() {
   });
   RegisterHandler("OnChangeAutoVoiceToggle",
                   [this](const std::string& arg) { OnChangeAutoVoiceToggle(arg == "true"); });
+  RegisterHandler("OnChangeSkipReadToggle", [this](const std::string& arg) { OnChangeSkipReadToggle(arg == "true"); });
   RegisterHandler("OnClickLawButton", [this] { OnClickLawButton(); });
   RegisterHandler("OnClickTermsButton", [this] { OnClickTermsButton(); });
   RegisterHandler("OnClickPolicyButton", [this] { OnClickPolicyButton(); });
@@ -139,6 +142,9 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "AutoVoiceLabel"), "settingMypagePopup_autoVoice");
   SetToggleKey(autoVoiceOnToggle, "common_on");
   SetToggleKey(autoVoiceOffToggle, "common_off");
+  SetKey(Find<Text>(root, "SkipReadLabel"), "settingMypagePopup_skipReadOnly");
+  SetToggleKey(skipReadOnToggle, "common_on");
+  SetToggleKey(skipReadOffToggle, "common_off");
 
   // The ruby tab.
   SetKey(Find<Text>(root, "TotalCaption"), "settingMypagePopup_totalCurrency");
@@ -169,6 +175,7 @@ void SettingMypagePopup::OnDestroy() {
   bgmSlider = seSlider = voiceSlider = textSpeedSlider = autoSpeedSlider = nullptr;
   pushOnToggle = pushOffToggle = textOnToggle = textOffToggle = nullptr;
   autoVoiceOnToggle = autoVoiceOffToggle = nullptr;
+  skipReadOnToggle = skipReadOffToggle = nullptr;
 
   totalValue = paidValue = freeValue = nullptr;
 }
@@ -194,6 +201,7 @@ void SettingMypagePopup::ShowValues() {
     if (off) off->SetIsOn(!value, false);
   };
   pair(autoVoiceOnToggle, autoVoiceOffToggle, save.is_auto_wait_voice);
+  pair(skipReadOnToggle, skipReadOffToggle, save.is_skip_read_only);
 }
 
 void SettingMypagePopup::ShowRubies() {
@@ -280,6 +288,11 @@ void SettingMypagePopup::OnChangeAutoSpeedSlider(float value) {
 
 void SettingMypagePopup::OnChangeAutoVoiceToggle(bool isOn) {
   AppManager::saveData.is_auto_wait_voice = isOn;
+  SaveSoon();
+}
+
+void SettingMypagePopup::OnChangeSkipReadToggle(bool isOn) {
+  AppManager::saveData.is_skip_read_only = isOn;
   SaveSoon();
 }
 

@@ -2,7 +2,7 @@
 // "SettingMypage", the settings of home and of the scenario menu, in four tabs: settings (music,
 // effect and voice volumes, reminders), possessed rubies, other (legal pages, help, inquiry, backup,
 // renaming, back to the title) and reading (text shown at once, text speed, auto-play speed, auto
-// play waiting for voices). Every option change is written to the save record
+// play waiting for voices, skip of read text only). Every option change is written to the save record
 // at once and the volumes apply to the sound playing.
 #include <cstdint>
 #include <string>
@@ -39,6 +39,8 @@ class SettingMypagePopup : public PopupBase {
   Toggle* textOffToggle = nullptr;
   Toggle* autoVoiceOnToggle = nullptr;
   Toggle* autoVoiceOffToggle = nullptr;
+  Toggle* skipReadOnToggle = nullptr;
+  Toggle* skipReadOffToggle = nullptr;
 
   // The auto-play slider and its wait: the slider's middle is 3 s, its ends 5 s and 1 s.
   static constexpr float kAutoWaitLongest = 5, kAutoWaitShortest = 1;
@@ -63,6 +65,7 @@ class SettingMypagePopup : public PopupBase {
   void OnChangeTextSpeedSlider(float value);
   void OnChangeAutoSpeedSlider(float value);
   void OnChangeAutoVoiceToggle(bool isOn);
+  void OnChangeSkipReadToggle(bool isOn);
   void OnClickLawButton();
   void OnClickTermsButton();
   void OnClickPolicyButton();

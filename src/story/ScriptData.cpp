@@ -1,4 +1,4 @@
-#include "scenario/lifecycle/ScriptData.h"
+#include "story/ScriptData.h"
 
 namespace hl {
 

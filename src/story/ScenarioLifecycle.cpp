@@ -1,4 +1,4 @@
-#include "scenario/lifecycle/ScenarioLifecycle.h"
+#include "story/ScenarioLifecycle.h"
 
 #include <algorithm>
 
@@ -10,11 +10,11 @@
 #include "net/WebManager.h"
 #include "scenario/ScenarioViewController.h"
 #include "scenario/ScriptReader.h"
-#include "scenario/lifecycle/ScriptData.h"
-#include "scenario/lifecycle/StoryEndingFinishPopup.h"
-#include "scenario/lifecycle/StoryFinishPopup.h"
 #include "scenario/stage/ScenarioStage.h"
 #include "services/TutorialHelpPopup.h"
+#include "story/ScriptData.h"
+#include "story/StoryEndingFinishPopup.h"
+#include "story/StoryFinishPopup.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"

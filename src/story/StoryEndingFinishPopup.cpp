@@ -1,4 +1,4 @@
-#include "scenario/lifecycle/StoryEndingFinishPopup.h"
+#include "story/StoryEndingFinishPopup.h"
 
 #include "core/AppManager.h"
 #include "engine/Layout.h"

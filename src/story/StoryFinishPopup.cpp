@@ -1,4 +1,4 @@
-#include "scenario/lifecycle/StoryFinishPopup.h"
+#include "story/StoryFinishPopup.h"
 
 #include <utility>
 

@@ -2,8 +2,8 @@
 // The life of one scenario on "ScenarioScene": its start (the story's content group first, the saved
 // record kept within a chapter), the resume of a scenario left midway (`DoRestore`), the finish with
 // the route help and the end report, and what follows (the next story at once, "StoryFinish" or
-// "StoryEndingFinish"). One per screen, beside its ScenarioViewController, which calls PrepareStart,
-// StartReading and FinishScenario.
+// "StoryEndingFinish"). The host of the scenario screen: one per screen, beside its
+// ScenarioViewController on the scene's root, which calls PrepareStart, StartReading and FinishScenario.
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@
 
 #include "core/SaveData.h"
 #include "engine/Component.h"
+#include "scenario/ScenarioHost.h"
 #include "scenario/ScenarioTrace.h"
 
 namespace hl {
@@ -19,7 +20,7 @@ class ScenarioViewController;
 struct MypageData;
 struct ScriptData;
 
-class ScenarioLifecycle : public Behaviour {
+class ScenarioLifecycle : public Behaviour, public ScenarioHost {
  public:
   static constexpr int32_t kRouteChoiceParagraph = 51;  // the route help comes before its end report
 
@@ -34,14 +35,14 @@ class ScenarioLifecycle : public Behaviour {
   std::optional<StoryData> nextStoryData;    // from the end report's answer
   std::optional<StoryData> readedStoryData;  // the story just read, once the answer came
 
-  void Bind(ScenarioViewController* screen) { screen_ = screen; }
+  void Bind(ScenarioViewController* screen) override { screen_ = screen; }
 
   // Start-up up to the reading: sends the player to the download screen first when the story's
   // content group is missing (answers false: the screen must not read), stops the music and keeps
   // or renews the saved record.
-  bool PrepareStart();
+  bool PrepareStart() override;
   // Reads the script and starts reading: the resume when saving is on, else line 0.
-  void StartReading();
+  void StartReading() override;
   // The rebuild of a saved scenario: backlog, characters, background, cut-ins, music, flags; then
   // the read loop from the saved line.
   Routine DoRestore();
@@ -49,7 +50,9 @@ class ScenarioLifecycle : public Behaviour {
 
   // Every finish of the script and every attempt to read on after it (the interpreter has set
   // `isFinish` and stopped auto play first).
-  void FinishScenario();
+  void FinishScenario() override;
+  bool IsSkipOffered() const override { return !CurrentStory().use_ticket; }
+  int32_t ParagraphId() const override { return CurrentStory().paragraph_id; }
   void DidStoryFinish(const MypageData& data);
   void NextStory();
   void DidCloseRouteHelp();

@@ -72,7 +72,7 @@ class StoryKillE2ETest : public TitleE2ETest {
       EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url;
 };
 

@@ -41,7 +41,7 @@ class SoakTest : public TitleE2ETest {
     return json::parse(answer, nullptr, false);
   }
 
-  test::ServerProcess server;
+  test::SuiteServer server;
   std::string url;
 };
 

@@ -15,6 +15,7 @@ packages=(
   python3 python3-pil sox vorbis-tools espeak-ng xvfb xauth xdg-utils
   libsystemd-dev dbus-daemon
   libx11-dev x11-utils
+  libespeak-ng-dev
 )
 
 missing=()

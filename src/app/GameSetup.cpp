@@ -7,6 +7,7 @@
 #include "services/NotificationTicker.h"
 #include "services/PushNotifications.h"
 #include "ui/AlertView.h"
+#include "ui/SelfVoicing.h"
 
 namespace hl {
 
@@ -43,6 +44,7 @@ void SetUpGame() {
   AppManager::Instance();
   PushNotifications::Init();
   NotificationTicker::Instance();
+  SelfVoicing::Instance();  // the V key works on every screen
 }
 
 }  // namespace hl

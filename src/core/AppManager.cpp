@@ -226,6 +226,7 @@ bool AppManager::SwitchAccount(const std::string& socialId, const std::string& p
   next.auto_wait_sec = old.auto_wait_sec;
   next.is_auto_wait_voice = old.is_auto_wait_voice;
   next.is_skip_read_only = old.is_skip_read_only;
+  next.is_self_voicing = old.is_self_voicing;  // a player who listens to the game keeps hearing it
   // A store purchase not yet handed to the server was paid with the store account of this device:
   // it is never dropped, whichever game account receives it.
   next.paymentBuyData = old.paymentBuyData;

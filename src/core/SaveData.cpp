@@ -185,6 +185,7 @@ void Fields(S& r, F&& f) {
   f("auto_wait_sec", r.auto_wait_sec);
   f("is_auto_wait_voice", r.is_auto_wait_voice);
   f("is_skip_read_only", r.is_skip_read_only);
+  f("is_self_voicing", r.is_self_voicing);
 }
 
 }  // namespace

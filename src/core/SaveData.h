@@ -158,6 +158,7 @@ struct SaveData {
   float auto_wait_sec = 3;          // seconds auto play leaves a fully shown page
   bool is_auto_wait_voice = false;  // auto play also waits for the page's voice line to end
   bool is_skip_read_only = false;   // skip stops at the first page not read before
+  bool is_self_voicing = false;     // pages, choices and focused controls are read aloud
 
   // The compact JSON of the record, every field in declared order.
   std::string ToJsonText() const;

@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 
 namespace hl {
 
@@ -122,6 +123,8 @@ void EventSystem::Process(const std::vector<InputEvent>& events) {
       default: break;
     }
   }
+  // The keyboard focus takes its keys before any behaviour reads them.
+  if (FocusNavigator* focus = FocusNavigator::Active()) focus->HandleKeys();
 }
 
 void EventSystem::PointerDown(Vec2 p) {
@@ -238,6 +241,7 @@ std::vector<Vec2> EventSystem::Touches() {
 bool EventSystem::GetKeyDown(Key k) { return Keys().down.count(k) > 0; }
 bool EventSystem::GetKey(Key k) { return Keys().held.count(k) > 0; }
 bool EventSystem::GetKeyUp(Key k) { return Keys().up.count(k) > 0; }
+void EventSystem::UseKey(Key k) { Keys().down.erase(k); }
 const std::string& EventSystem::TextTyped() { return Keys().typed; }
 bool EventSystem::BackspacePressed() { return Keys().backspace; }
 bool EventSystem::GetPointerDown() { return Keys().pointerDown; }

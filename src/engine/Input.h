@@ -30,6 +30,9 @@ class EventSystem {
   static bool GetKeyDown(Key k);
   static bool GetKey(Key k);
   static bool GetKeyUp(Key k);
+  // Takes a key pressed this frame away from the behaviours that read it later (the keyboard focus
+  // pressing a control with Enter keeps the screen from reading on as well).
+  static void UseKey(Key k);
   static const std::string& TextTyped();
   static bool BackspacePressed();
   // Pointer state for this frame: whether the pointer went down, and where it was last seen

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "scenario/NovelChoicePanel.h"
 #include "scenario/ScenarioHost.h"
+#include "scenario/ScenarioVoice.h"
 #include "scenario/modes/ScenarioBacklog.h"
 #include "scenario/stage/ScenarioStage.h"
 #include "ui/EscapeKey.h"
@@ -89,6 +90,7 @@ void ScenarioViewController::Awake() {
   if (!stage) stage = root->AddComponent<ScenarioStage>();
   host = root->GetComponent<ScenarioHost>();
   if (host) host->Bind(this);
+  if (!root->GetComponent<ScenarioVoice>()) root->AddComponent<ScenarioVoice>()->screen = this;  // keyboard focus, speech
 }
 
 void ScenarioViewController::Start() {
@@ -399,7 +401,8 @@ void ScenarioViewController::OnAutoPlayStart() {
 
 bool ScenarioViewController::IsVoicePlaying() const {
   SoundManager* sound = SoundManager::InstanceIfExists();
-  return sound && sound->voiceSource && sound->voiceSource->IsPlaying();
+  // The page read aloud by self-voicing counts as its voice line.
+  return sound && ((sound->voiceSource && sound->voiceSource->IsPlaying()) || sound->IsSpeaking());
 }
 
 void ScenarioViewController::OnAutoPlayStop() {
@@ -421,6 +424,7 @@ void ScenarioViewController::HideLoadingIndicator() {
 
 void ScenarioViewController::AddBacklog(const BacklogData& entry) {
   if (backLog) backLog->CreateLog(entry);
+  if (auto* voice = node()->GetComponent<ScenarioVoice>()) voice->OnBacklog(entry);
 }
 
 bool ScenarioViewController::AcceptsInput() const {

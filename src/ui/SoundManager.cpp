@@ -17,13 +17,14 @@ void SoundManager::Awake() {
   bgmSource = MakeSource(true);
   seSource = MakeSource(false);
   voiceSource = MakeSource(false);
+  speechSource = MakeSource(false);
   ChangeVolume();
 }
 
 void SoundManager::OnDestroy() {
   if (seDelay_) seDelay_->Kill();
   seDelay_.reset();
-  bgmSource = seSource = voiceSource = nullptr;
+  bgmSource = seSource = voiceSource = speechSource = nullptr;
 }
 
 AudioSource* SoundManager::MakeSource(bool loop) {
@@ -37,7 +38,17 @@ void SoundManager::ChangeVolume() {
   if (bgmSource) bgmSource->volume = std::clamp(save.bgm_volume, 0.f, 1.f);
   if (seSource) seSource->volume = std::clamp(save.se_volume, 0.f, 1.f);
   if (voiceSource) voiceSource->volume = std::clamp(save.voice_volume, 0.f, 1.f);
+  if (speechSource) speechSource->volume = std::clamp(save.voice_volume, 0.f, 1.f);
 }
+
+void SoundManager::PlaySpeech(std::shared_ptr<AudioClip> clip) {
+  if (!speechSource) return;
+  speechSource->Stop();
+  speechSource->clip = std::move(clip);
+  if (speechSource->clip) speechSource->Play();
+}
+
+bool SoundManager::IsSpeaking() const { return speechSource && speechSource->IsPlaying(); }
 
 void SoundManager::PlayBGM(const std::string& fileName) {
   if (!currentBgm.empty() && currentBgm == fileName) return;

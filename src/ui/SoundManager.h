@@ -20,6 +20,7 @@ class SoundManager : public Behaviour, public SingletonManager<SoundManager> {
   AudioSource* bgmSource = nullptr;    // looping; replaced by a fresh one when a stop fades out
   AudioSource* seSource = nullptr;
   AudioSource* voiceSource = nullptr;
+  AudioSource* speechSource = nullptr;  // self-voicing's own channel, at the voice volume
   std::string currentBgm;              // the music last asked for; empty after a stop
   float seWait = 0;                    // delay for the sound effect being loaded
 
@@ -40,7 +41,10 @@ class SoundManager : public Behaviour, public SingletonManager<SoundManager> {
   void PlaySE(const std::string& fileName, float wait);
   // Plays a voice, cutting off the one still playing.
   void PlayVoice(const std::string& fileName);
-  // Applies the save record's volumes to the three channels.
+  // Plays synthesised speech on its own channel, cutting off the speech still playing; null stops it.
+  void PlaySpeech(std::shared_ptr<AudioClip> clip);
+  bool IsSpeaking() const;
+  // Applies the save record's volumes to the channels.
   void ChangeVolume();
 
   // How many music channels are still fading out.

@@ -29,7 +29,8 @@ inline constexpr const char* kFreshRecordJson =
     R"("backlogDatas":[],"flagDatas":[],"choiceDatas":[],"gotoLabel":""},"lessonGabageUpdateSec":0,)"
     R"("activeGabages":[],"is_account_kept":false,)"
     // The reading options, after every field above.
-    R"("text_speed":0.0,"auto_wait_sec":3.0,"is_auto_wait_voice":false,"is_skip_read_only":false})";
+    R"("text_speed":0.0,"auto_wait_sec":3.0,"is_auto_wait_voice":false,"is_skip_read_only":false,)"
+    R"("is_self_voicing":false})";
 
 inline std::string Hex(const std::string& bytes) {
   static const char* digits = "0123456789abcdef";

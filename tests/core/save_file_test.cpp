@@ -87,7 +87,8 @@ TEST_F(SaveFileTest, NestedRecordsKeepTheirKeyOrderInTheFile) {
 TEST_F(SaveFileTest, ARecordFromBeforeTheReadingOptionsLoadsTheirDefaults) {
   const std::string fresh = kFreshRecordJson;
   const std::string options =
-      R"(,"text_speed":0.0,"auto_wait_sec":3.0,"is_auto_wait_voice":false,"is_skip_read_only":false})";
+      R"(,"text_speed":0.0,"auto_wait_sec":3.0,"is_auto_wait_voice":false,"is_skip_read_only":false,)"
+      R"("is_self_voicing":false})";
   ASSERT_TRUE(fresh.ends_with(options));
   std::string older = fresh.substr(0, fresh.size() - options.size()) + "}";
   const std::string oldVolumes = R"("voice_volume":0.5)";
@@ -98,12 +99,14 @@ TEST_F(SaveFileTest, ARecordFromBeforeTheReadingOptionsLoadsTheirDefaults) {
   d.auto_wait_sec = 9;
   d.is_auto_wait_voice = true;
   d.is_skip_read_only = true;
+  d.is_self_voicing = true;
   ASSERT_TRUE(SaveData::FromJsonText(older, d));
   EXPECT_FLOAT_EQ(d.voice_volume, 0.25f);
   EXPECT_FLOAT_EQ(d.text_speed, 0);
   EXPECT_FLOAT_EQ(d.auto_wait_sec, 3);
   EXPECT_FALSE(d.is_auto_wait_voice);
   EXPECT_FALSE(d.is_skip_read_only);
+  EXPECT_FALSE(d.is_self_voicing);
   EXPECT_EQ(d.ToJsonText(), older.substr(0, older.size() - 1) + options);
 
   // Stored values of the wrong kind read as the defaults too.

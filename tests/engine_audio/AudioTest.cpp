@@ -14,6 +14,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/RecorderAudioBackend.h"
 #include "engine/audio/SdlAudioBackend.h"
+#include "engine/audio/SdlMixer.h"
 
 namespace fs = std::filesystem;
 using hl::AudioBackend;
@@ -409,6 +410,30 @@ TEST_F(AudioTest, MixerBackendPlaysOnChannels) {
   EXPECT_TRUE(src.IsPlaying());
   src.Stop();
   EXPECT_FALSE(src.IsPlaying());
+}
+
+// Speech is made in memory: the mixer converts its samples to the device's format like a file's.
+TEST_F(AudioTest, ClipsMadeFromSamplesPlayOnTheMixerAtTheirLength) {
+  std::vector<int16_t> samples(11025);
+  for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i % 50 < 25 ? 12000 : -12000);
+  auto clip = AudioClip::FromSamples("speech", samples, 22050);  // made before any device opened
+  ASSERT_NE(clip, nullptr);
+  auto backend = AudioBackend::Create(false);
+  ASSERT_FALSE(backend->IsRecorder()) << SDL_GetError();
+  auto* mixer = dynamic_cast<hl::SdlAudioBackend*>(backend.get());
+  AudioBackend::SetCurrent(backend.get());
+  Mix_Chunk* chunk = hl::mixer::ChunkFor(*clip);
+  ASSERT_NE(chunk, nullptr);
+  EXPECT_NEAR(hl::mixer::ChunkSeconds(chunk), 0.5f, 0.002f) << "resampled to the device, same length";
+  int peak = 0;
+  for (Uint32 i = 0; i + 1 < chunk->alen; i += 2) peak = std::max(peak, std::abs(static_cast<int>(reinterpret_cast<int16_t*>(chunk->abuf)[i / 2])));
+  EXPECT_GT(peak, 8000) << "the samples survive the conversion";
+  int v = backend->Play(clip, false, 0.6f);
+  ASSERT_GE(mixer->ChannelOf(v), 0);
+  EXPECT_TRUE(backend->IsPlaying(v));
+  EXPECT_EQ(Mix_Volume(mixer->ChannelOf(v), -1), 77);
+  backend->Stop(v);
+  EXPECT_FALSE(backend->IsPlaying(v));
 }
 
 TEST_F(AudioTest, NoDeviceMeansAMutedRecorderNotAFailure) {

@@ -31,6 +31,8 @@ class AudioBackend {
     bool loop = false;
     int voice = 0;
     float time = 0;  // the recorder's clock when the call was made (seconds of Update)
+    float length = 0;  // "play": the clip's length in seconds
+    float level = -1;  // "play": the clip's loudness when known (AudioClip::Level)
   };
   // What the recorder logged (empty for a real device).
   virtual const std::vector<Record>& Records() const = 0;

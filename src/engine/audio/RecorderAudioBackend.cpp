@@ -31,6 +31,10 @@ int RecorderAudioBackend::Play(const std::shared_ptr<AudioClip>& clip, bool loop
   v.loop = loop;
   v.volume = Clamp01(volume);
   Log("play", id, &v, v.volume);
+  if (!muted_) {
+    records_.back().length = clip->Length();
+    records_.back().level = clip->Level();
+  }
   voices_[id] = v;
   return id;
 }

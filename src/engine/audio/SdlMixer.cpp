@@ -98,7 +98,9 @@ Mix_Chunk* ChunkFor(AudioClip& clip) {
     data->chunk = nullptr;
   }
   if (!data->chunk) {
-    data->chunk = Mix_LoadWAV(data->path.c_str());
+    data->chunk = data->wav.empty()
+                      ? Mix_LoadWAV(data->path.c_str())
+                      : Mix_LoadWAV_RW(SDL_RWFromConstMem(data->wav.data(), static_cast<int>(data->wav.size())), 1);
     data->frequency = frequency;
     data->format = format;
     data->channels = channels;

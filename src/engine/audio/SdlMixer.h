@@ -2,7 +2,9 @@
 // Internal to the audio backends: the one SDL2_mixer device and clips decoded for it.
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioClip.h"
 
@@ -24,6 +26,7 @@ float ChunkSeconds(const Mix_Chunk* chunk);
 struct ClipData : AudioClip::BackendData {
   ~ClipData() override;
   std::string path;
+  std::vector<uint8_t> wav;  // a clip made in memory: its WAV image instead of a path
   Mix_Chunk* chunk = nullptr;  // kept only while a playback device is open
   int frequency = 0;
   Uint16 format = 0;

@@ -39,9 +39,12 @@ Key KeyOf(SDL_Keycode sym) {
     case SDLK_END: return Key::End;
     case SDLK_LCTRL: return Key::LCtrl;
     case SDLK_RCTRL: return Key::RCtrl;
+    case SDLK_LSHIFT: return Key::LShift;
+    case SDLK_RSHIFT: return Key::RShift;
     case SDLK_F11: return Key::F11;
     case SDLK_a: return Key::A;
     case SDLK_h: return Key::H;
+    case SDLK_v: return Key::V;
     default: return Key::Other;
   }
 }

@@ -10,7 +10,7 @@
 
 namespace hl {
 
-enum class Key { None, Space, Return, Escape, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, LCtrl, RCtrl, F11, A, H, Other };
+enum class Key { None, Space, Return, Escape, Backspace, Delete, Tab, Left, Right, Up, Down, Home, End, LCtrl, RCtrl, LShift, RShift, F11, A, H, V, Other };
 
 struct InputEvent {
   enum class Type { PointerDown, PointerUp, PointerMove, Wheel, KeyDown, KeyUp, TextInput, WindowMinimized, WindowRestored, FocusGained, FocusLost, Quit, Resized,

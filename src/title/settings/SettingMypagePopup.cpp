@@ -13,6 +13,7 @@
 #include "services/PushNotifications.h"
 #include "title/settings/ChangeUserNamePopup.h"
 #include "title/settings/DataSaveAndLoadPopup.h"
+#include "title/settings/SelfVoiceSetting.h"
 #include "title/settings/SettingWidgets.h"
 #include "ui/ContentTab.h"
 #include "ui/NavigationManager.h"
@@ -145,6 +146,7 @@ void SettingMypagePopup::Start() {
   SetKey(Find<Text>(root, "SkipReadLabel"), "settingMypagePopup_skipReadOnly");
   SetToggleKey(skipReadOnToggle, "common_on");
   SetToggleKey(skipReadOffToggle, "common_off");
+  SelfVoiceSetting::AddRow(contentArea ? contentArea->Find("3") : nullptr);
 
   // The ruby tab.
   SetKey(Find<Text>(root, "TotalCaption"), "settingMypagePopup_totalCurrency");

@@ -1,14 +1,18 @@
 // DataSave of a scenario record with 500 and with 5,000 backlog entries (100 flags, 40 content
 // files), one new page per save, as reading does. Goals: the bytes made without the sync under
 // 0.3 ms (500) and 2 ms (5,000); with the sync, within 1 ms of a bare write, fsync and rename of the
-// same bytes (the disk's floor, measured here too). Plus the old way (the JSON tree) for comparison.
+// same bytes (the disk's floor, measured here too; BM_DataSaveBesideBare takes the two in turn, which
+// a busy disk needs). Plus the old way (the JSON tree) for comparison.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "core/AppManager.h"
 #include "core/SaveDataWriter.h"
@@ -99,13 +103,22 @@ void BM_DataSave(benchmark::State& state) {
 // One save per repetition, so the median is the median of single saves.
 BENCHMARK(BM_DataSave)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
-// The disk's floor: the same number of bytes written, synced and renamed, nothing else.
+// The disk's floor: the same number of bytes written, synced and renamed over the last file, nothing
+// else.
 void BM_BareWriteSyncRename(benchmark::State& state) {
   Folder folder;
   AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
   std::string bytes;
   AppManager::MakeSaveBytes(bytes);
   const std::string temp = AppManager::SAVEDATA_PATH + ".tmp";
+  // A save replaces the file of the save before it (the old file's blocks are freed by the rename):
+  // so does the floor.
+  {
+    int fd = ::open(AppManager::SAVEDATA_PATH.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
+      state.SkipWithError("write failed");
+    ::close(fd);
+  }
   for (auto _ : state) {
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) || ::fsync(fd) != 0)
@@ -116,6 +129,50 @@ void BM_BareWriteSyncRename(benchmark::State& state) {
   state.counters["file_bytes"] = static_cast<double>(bytes.size());
 }
 BENCHMARK(BM_BareWriteSyncRename)->Arg(500)->Arg(5000)->Iterations(1)->Repetitions(100)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// The two side by side: each pair is a DataSave and a bare write, sync and rename of the same number
+// of bytes over the last file, in turn, so a disk that gets slower or faster under other work
+// weighs on both alike. Counters: the medians of each and of their difference over the pairs.
+void BM_DataSaveBesideBare(benchmark::State& state) {
+  Folder folder;
+  AppManager::saveData = ScenarioRecord(static_cast<int>(state.range(0)));
+  int n = 100000;
+  AppManager::DataSave();
+  std::string bytes;
+  AppManager::MakeSaveBytes(bytes);
+  const std::string bare = folder.path + "/bare.bytes", temp = bare + ".tmp";
+  auto writeBare = [&](const std::string& to) {
+    int fd = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    return ok;
+  };
+  writeBare(bare);
+  std::vector<double> saves, bares, differences;
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); };
+  for (auto _ : state) {
+    NextPage(AppManager::saveData, n);
+    auto t0 = Clock::now();
+    if (!AppManager::DataSave()) state.SkipWithError("DataSave failed");
+    auto t1 = Clock::now();
+    if (!writeBare(temp) || ::rename(temp.c_str(), bare.c_str()) != 0) state.SkipWithError("write failed");
+    auto t2 = Clock::now();
+    saves.push_back(ms(t0, t1));
+    bares.push_back(ms(t1, t2));
+    differences.push_back(saves.back() - bares.back());
+  }
+  auto median = [](std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  };
+  state.counters["save_ms"] = median(saves);
+  state.counters["bare_ms"] = median(bares);
+  state.counters["over_bare_ms"] = median(differences);
+  state.counters["file_bytes"] = static_cast<double>(bytes.size());
+}
+BENCHMARK(BM_DataSaveBesideBare)->Arg(500)->Arg(5000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 void BM_DataLoad(benchmark::State& state) {
   Folder folder;

@@ -198,15 +198,19 @@ void BM_OpenBacklog(benchmark::State& state) {
   };
   DrawList list;
   // The first opening of a 5,000-entry backlog makes and measures its rows; later ones find them made.
-  // A short backlog opened before loads the fonts and has the stage behind make its blurred copies
-  // (one-time costs of the screen and of each background, whatever the backlog's length).
+  // A short backlog opened before loads the fonts, and the page is drawn once before the opening, as
+  // the window showed it (one-time costs of the screen and of each background, whatever the
+  // backlog's length).
   static double firstMs = -1;
   if (firstMs < 0) {
     fill(3);
     s.vc->backLog->Show();
-    for (int i = 0; i < 90; ++i) Engine::Get().RunFrame();  // the stage's blurred copies made too
+    for (int i = 0; i < 90; ++i) Engine::Get().RunFrame();
     s.vc->backLog->Hide();
     Engine::Get().RunFrame();
+    // The page as the window showed it before the player opened the backlog: the stage's blurred
+    // copies are made by its first draw (headless frames draw nothing), not by the opening.
+    Engine::Get().BuildDrawList(list);
     fill(5000);
     auto t0 = std::chrono::steady_clock::now();
     s.vc->backLog->Show();

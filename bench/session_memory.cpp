@@ -1,5 +1,5 @@
 // Resident memory over a long robot session through every built screen: title, home, flowchart,
-// settings, story pages with the backlog opened, leaving a story midway and resuming it, again and
+// settings, lesson, errands, shop, exchanges, achievements, album, story pages with the backlog opened, leaving a story midway and resuming it, again and
 // again. The game runs headless on its fixed frame clock, so 30 minutes of game time pass in well
 // under that; every screen is pictured (as a window would draw it), so the pictures are uploaded as
 // they would be. Goal: after 30 minutes, within 20% of the figure after the first story page and under
@@ -34,8 +34,67 @@ long RssKb(pid_t pid) {
   return -1;
 }
 
-// One round (about a minute of game time): home, the flowchart and back, the settings, the story (a
-// few pages, the backlog, the menu's way home).
+// The screens of the home's other buttons, each pictured and left again: the lesson rooms (their
+// download the first time, then two rooms), the errands, the shop (both tabs), the exchanges (both
+// tabs), the achievements and the album (a gallery opened). Every step may be skipped: a screen that
+// cannot open (no rubies, a popup in the way) does not end the session.
+std::string Screens(const std::string& shot) {
+  const std::string help = R"({"wait_popup": "TutorialHelp", "timeout": 3, "optional": true})" "\n"
+                           R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+                           R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+                           R"({"wait_no_popup": true, "timeout": 5, "optional": true})" "\n";
+  const std::string home = R"({"tap": {"handler": "OnBackButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+                           R"({"wait_scene": "MypageScene", "timeout": 30})" "\n"
+                           R"({"wait_no_popup": true, "timeout": 10, "optional": true})" "\n";
+  std::ostringstream r;
+  r << R"({"tap": {"handler": "OnLessonButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+    << R"({"wait_alert": true, "timeout": 5, "optional": true})" "\n"
+    << R"({"tap": {"text_key": "common_yes"}, "timeout": 2, "optional": true})" "\n"
+    << R"({"wait_scene": "LessonScene", "timeout": 60, "optional": true})" "\n"
+    << R"({"wait_popup": "TutorialHelpLesson", "timeout": 3, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnNextButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnOkButtonCliked"}, "timeout": 1, "optional": true})" "\n"
+    << R"({"wait_no_popup": true, "timeout": 5, "optional": true})" "\n"
+    << R"({"wait": 3})" "\n" << shot << "_lesson.png\"}\n"
+    << R"({"tap": {"handler": "OnNextButtonClicked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait": 3})" "\n" << shot << "_lesson_next.png\"}\n"
+    << home
+    << R"({"tap": {"handler": "OnErrandButtonClicked"}, "optional": true, "timeout": 5})" "\n" << help
+    << R"({"wait": 2})" "\n" << shot << "_errands.png\"}\n"
+    << R"({"tap": {"handler": "OnCloseButtonCliked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait_no_popup": true, "timeout": 10, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnShopButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+    << R"({"wait_popup": "Shop", "timeout": 20, "optional": true})" "\n"
+    << R"({"wait": 2})" "\n" << shot << "_shop.png\"}\n"
+    << R"({"tap": {"handler": "OnChangeTabButtonClicked:1"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait": 2})" "\n" << shot << "_shop_tab.png\"}\n"
+    << R"({"tap": {"handler": "OnCloseButtonCliked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait_no_popup": true, "timeout": 10, "optional": true})" "\n"
+    << R"({"tap": {"handler": "OnExchangesButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+    << R"({"wait_scene": "ExchangesScene", "timeout": 30, "optional": true})" "\n" << help
+    << R"({"wait": 2})" "\n" << shot << "_exchanges.png\"}\n"
+    << R"({"tap": {"path": "TabStrip/1"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait": 2})" "\n" << shot << "_exchanges_tab.png\"}\n"
+    << home
+    << R"({"tap": {"handler": "OnAchieveButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+    << R"({"wait_scene": "AchieveScene", "timeout": 30, "optional": true})" "\n" << help
+    << R"({"wait": 2})" "\n" << shot << "_achievements.png\"}\n"
+    << home
+    << R"({"tap": {"handler": "OnAlbumButtonClicked"}, "optional": true, "timeout": 5})" "\n"
+    << R"({"wait_scene": "AlbumScene", "timeout": 30, "optional": true})" "\n" << help
+    << R"({"wait": 2})" "\n" << shot << "_album.png\"}\n"
+    << R"({"tap": {"handler": "OpenAlbum"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"tap": {"handler": "OnDetailButtonClicked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait_popup": "AlbumGallery", "timeout": 5, "optional": true})" "\n"
+    << R"({"wait": 2})" "\n" << shot << "_album_gallery.png\"}\n"
+    << R"({"tap": {"handler": "OnCloseButtonCliked"}, "optional": true, "timeout": 3})" "\n"
+    << R"({"wait_no_popup": true, "timeout": 5, "optional": true})" "\n"
+    << home;
+  return r.str();
+}
+
+// One round (a minute or two of game time): home, the flowchart and back, the settings, the other
+// screens, the story (a few pages, the backlog, the menu's way home).
 std::string Round(const fs::path& out, int n) {
   const std::string shot = "{\"screenshot\": \"" + (out / ("round" + std::to_string(n % 2))).string();
   std::ostringstream r;
@@ -55,6 +114,7 @@ std::string Round(const fs::path& out, int n) {
     << R"({"wait": 2})" "\n" << shot << "_settings.png\"}\n"
     << R"({"tap": {"handler": "OnCloseButtonCliked"}, "optional": true, "timeout": 3})" "\n"
     << R"({"wait_no_popup": true, "timeout": 10, "optional": true})" "\n"
+    << Screens(shot)
     << R"({"tap": {"handler": "OnScenarioButtonClicked"}, "optional": true, "timeout": 5})" "\n"
     << R"({"tap": {"handler": "OnOKButtonCliked"}, "optional": true, "timeout": 3})" "\n"
     << R"({"tap": {"handler": "OnOKButtonCliked"}, "optional": true, "timeout": 3})" "\n"

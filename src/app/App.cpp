@@ -70,6 +70,7 @@ void UseDesktopReminders() {
 }  // namespace
 
 int RunApp(int argc, char** argv) {
+  Platform::ConfigureMemory();
   if (argc >= 2) {
     auto& cmds = Commands::All();
     if (auto it = cmds.find(argv[1]); it != cmds.end()) return it->second(argc - 1, argv + 1);

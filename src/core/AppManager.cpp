@@ -15,6 +15,7 @@
 #include "core/Localize.h"
 #include "core/SaveDataWriter.h"
 #include "core/SaveFile.h"
+#include "core/SaveStream.h"
 #include "engine/Platform.h"
 
 #ifndef HL_IS_DEBUG
@@ -119,6 +120,14 @@ double SaveClockNow() {
 }
 }  // namespace
 
+namespace {
+// The record's text is written by concatenation, reusing the texts of unchanged list elements.
+SaveDataWriter& RecordWriter() {
+  static SaveDataWriter writer;
+  return writer;
+}
+}  // namespace
+
 bool AppManager::DataSave() {
   savePending_ = false;
   lastSaveTime_ = SaveClockNow();
@@ -126,8 +135,16 @@ bool AppManager::DataSave() {
   readPages.Flush(saveData.player_id);  // its own file: a failure there does not fail the save
   // Kept between saves: a long record is not allocated and paged in again each time.
   static std::string bytes;
-  if (!MakeSaveBytes(bytes)) return false;
-  if (!SaveFile::WriteAtomically(SAVEDATA_PATH, bytes)) {
+  // Enciphered, encoded and written at once, the encoding and the disk working beside the cipher;
+  // made first and written after only where no helper thread can start.
+  const std::string& json = RecordWriter().Write(saveData);
+  SaveStreamResult streamed = WriteSaveStreamed(SAVEDATA_PATH, json, EncryptKey(), CreatePassword(EncryptPasswordCount), bytes);
+  bool written = streamed == SaveStreamResult::written;
+  if (streamed == SaveStreamResult::unavailable) {
+    if (!MakeSaveBytes(bytes)) return false;
+    written = SaveFile::WriteAtomically(SAVEDATA_PATH, bytes);
+  }
+  if (!written) {
     NoteSaveFailure(SaveFile::LastWriteError());
     return false;
   }
@@ -152,8 +169,7 @@ std::vector<std::function<void(const std::string&)>>& AppManager::SaveFailedList
 bool AppManager::MakeSaveBytes(std::string& bytes) {
   // The record's text is written by concatenation, reusing the texts of unchanged list elements, and
   // enciphered and encoded straight into the file's bytes (the layout of SaveFile::Encode).
-  static SaveDataWriter writer;
-  const std::string& json = writer.Write(saveData);
+  const std::string& json = RecordWriter().Write(saveData);
   const std::string iv = CreatePassword(EncryptPasswordCount);
   auto putInt32 = [&](size_t n) {
     auto u = static_cast<uint32_t>(n);

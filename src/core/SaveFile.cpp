@@ -38,19 +38,6 @@ bool GetText(const std::string& in, size_t& pos, std::string& out) {
   return true;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 std::string DirectoryOf(const std::string& path) {
   auto slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
@@ -104,33 +91,65 @@ int lastWriteError = 0;
 
 int SaveFile::LastWriteError() { return lastWriteError; }
 
-bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
+bool SaveFile::Begin(const std::string& path, Pending& file) {
   lastWriteError = 0;
+  file = Pending{};
+  file.path = path;
   if (path.empty()) {
-    lastWriteError = ENOENT;
+    lastWriteError = file.error = ENOENT;
     return false;
   }
   // Named by the process, so two games sharing a data folder never write into one temporary file.
-  const std::string temp = path + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    lastWriteError = errno;
+  file.temp = path + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+  file.fd = ::open(file.temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (file.fd < 0) {
+    lastWriteError = file.error = errno;
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  int err = ok ? 0 : errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
+  return true;
+}
+
+bool SaveFile::WriteAt(Pending& file, const char* data, size_t n, uint64_t offset) {
+  if (file.fd < 0 || file.error != 0) return false;
+  size_t done = 0;
+  while (done < n) {
+    ssize_t w = ::pwrite(file.fd, data + done, n - done, static_cast<off_t>(offset + done));
+    if (w < 0) {
+      if (errno == EINTR) continue;
+      file.error = errno;
+      return false;
+    }
+    done += static_cast<size_t>(w);
   }
-  if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+  return true;
+}
+
+void SaveFile::Abandon(Pending& file) {
+  if (file.fd >= 0) ::close(file.fd);
+  file.fd = -1;
+  // The old file is untouched: only the temporary one goes.
+  if (!file.temp.empty()) ::unlink(file.temp.c_str());
+  lastWriteError = file.error != 0 ? file.error : EIO;
+}
+
+bool SaveFile::Commit(Pending& file) {
+  if (file.fd < 0) {
+    lastWriteError = file.error != 0 ? file.error : EBADF;
+    return false;
+  }
+  bool ok = file.error == 0 && ::fsync(file.fd) == 0;
+  if (!ok && file.error == 0) file.error = errno;
+  if (::close(file.fd) != 0 && ok) {
     ok = false;
-    err = errno;
+    file.error = errno;
+  }
+  file.fd = -1;
+  if (ok && ::rename(file.temp.c_str(), file.path.c_str()) != 0) {
+    ok = false;
+    file.error = errno;
   }
   if (!ok) {
-    // The old file is untouched: only the temporary one goes.
-    ::unlink(temp.c_str());
-    lastWriteError = err != 0 ? err : EIO;
+    Abandon(file);
     return false;
   }
   // The first rename into a folder makes the file's entry: that one is made durable at once. Later
@@ -138,14 +157,25 @@ bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes
   // before that brings back the previous complete file, never a torn one. Syncing the folder on
   // every save would double the cost of a save for that small window.
   static std::set<std::string> synced;
-  if (synced.insert(path).second) {
-    int dir = ::open(DirectoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (synced.insert(file.path).second) {
+    int dir = ::open(DirectoryOf(file.path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
       ::fsync(dir);
       ::close(dir);
     }
   }
+  lastWriteError = 0;
   return true;
+}
+
+bool SaveFile::WriteAtomically(const std::string& path, const std::string& bytes) {
+  Pending file;
+  if (!Begin(path, file)) return false;
+  if (!WriteAt(file, bytes.data(), bytes.size(), 0)) {
+    Abandon(file);
+    return false;
+  }
+  return Commit(file);
 }
 
 bool SaveFile::ReadAll(const std::string& path, std::string& bytes) {

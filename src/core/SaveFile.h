@@ -17,8 +17,20 @@ class SaveFile {
   // at any moment leaves either the old or the new file, never a torn one. The file is private to the
   // user (it carries the account's credential).
   static bool WriteAtomically(const std::string& path, const std::string& bytes);
-  // The system's error number of the last WriteAtomically that failed (0 after a success).
+  // The system's error number of the last WriteAtomically (or Commit) that failed (0 after a success).
   static int LastWriteError();
+
+  // WriteAtomically in steps, for bytes written while they are still being made: Begin opens the
+  // temporary file, WriteAt puts bytes at an offset (from any one thread at a time), Commit syncs the file and renames it over the path, Abandon removes it.
+  struct Pending {
+    int fd = -1;
+    std::string temp, path;
+    int error = 0;  // the first failure's error number
+  };
+  static bool Begin(const std::string& path, Pending& file);
+  static bool WriteAt(Pending& file, const char* data, size_t n, uint64_t offset);
+  static bool Commit(Pending& file);
+  static void Abandon(Pending& file);
   // Removes the temporary files that writers of `path` killed mid-write left behind (they hold the
   // account's credential); a file of a writer still running is left alone. Answers how many went.
   static int RemoveStaleTemporaries(const std::string& path);

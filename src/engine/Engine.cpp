@@ -182,7 +182,9 @@ void Engine::RunFrame() {
     }
   }
 
-  SceneManager::ProcessPending();
+  // The screen that went leaves holes all over the heap (its pictures, layouts and texts): they go back
+  // to the system, or a session's memory would keep the high-water mark of every screen it visited.
+  if (SceneManager::ProcessPending()) Platform::ReturnFreeMemory();
   StartPendingComponents();
   events_->Process(events);
   UpdateComponents();

@@ -50,6 +50,12 @@ class Platform {
   static void RaiseQuit();
   static bool IsQuitting();
 
+  // Memory: large blocks (pictures' pixels) are taken from the system and given back as soon as they
+  // are freed, instead of staying in the heap at the size of the largest screen seen; set once at
+  // start-up. ReturnFreeMemory gives back the heap's free pages (done after every scene change).
+  static void ConfigureMemory();
+  static void ReturnFreeMemory();
+
   // Asks the loop to end after this frame with the given exit code.
   static void Quit(int exitCode = 0);
   static bool QuitRequested();

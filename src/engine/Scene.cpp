@@ -162,10 +162,11 @@ void SceneManager::DontDestroyOnLoad(Node* root) {
 
 Scene& SceneManager::PersistentScene() { return *State().persistent; }
 
-void SceneManager::ProcessPending() {
+bool SceneManager::ProcessPending() {
   auto& st = State();
   auto pending = std::move(st.pending);
   st.pending.clear();
+  bool gone = false;
   for (auto& p : pending) {
     if (p.unload) {
       for (auto it = st.scenes.begin(); it != st.scenes.end(); ++it) {
@@ -174,6 +175,7 @@ void SceneManager::ProcessPending() {
           st.scenes.erase(it);
           if (st.active == dead.get()) st.active = st.scenes.empty() ? nullptr : st.scenes.back().get();
           dead.reset();
+          gone = true;
           break;
         }
       }
@@ -184,6 +186,7 @@ void SceneManager::ProcessPending() {
         std::unique_ptr<Scene> dead = std::move(st.scenes.back());
         st.scenes.pop_back();
         dead.reset();
+        gone = true;
       }
       st.active = nullptr;
     }
@@ -196,6 +199,7 @@ void SceneManager::ProcessPending() {
     raw->isLoaded = true;
     if (p.mode == LoadSceneMode::Single || !st.active) st.active = raw;
   }
+  return gone;
 }
 
 void SceneManager::SweepDestroyed() {

@@ -55,7 +55,8 @@ class SceneManager {
   static bool HasPendingLoads();
 
   // Engine internals.
-  static void ProcessPending();
+  // Answers whether a scene went (replaced or unloaded).
+  static bool ProcessPending();
   static void SweepDestroyed();
   static void Shutdown();
   static std::vector<Scene*> AllScenesForDrawing();  // load order, persistent last

@@ -15,6 +15,7 @@
 #include "CoreTestSupport.h"
 #include "core/Cipher.h"
 #include "core/SaveFile.h"
+#include "core/SaveStream.h"
 #include "SaveFileTools.h"
 
 namespace hl::test {
@@ -357,6 +358,56 @@ TEST_F(SaveFileTest, AFailedSaveIsToldOnceWithItsCauseAndTheSavedFileStays) {
   withFullDisk([] { EXPECT_FALSE(AppManager::DataSave()); });
   EXPECT_EQ(told.size(), 2u) << "a new failure after a save that worked is told again";
   AppManager::SaveFailedListeners().pop_back();
+}
+
+// The file written while it is being made holds exactly the bytes of the documented layout made in one
+// go with the same IV, for texts around the cipher's block, Base64's group and the hand-over piece
+// sizes, and for one of many pieces.
+TEST_F(SaveFileTest, AFileWrittenWhileMadeIsTheLayoutMadeInOneGo) {
+  const std::string iv = "0123456789abcdef";
+  const size_t piece = 48 * 1024;
+  for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{47}, size_t{48}, size_t{49},
+                      piece - 1, piece, piece + 1, 3 * piece + 5, size_t{1} << 20}) {
+    std::string plain(size, ' ');
+    for (size_t i = 0; i < size; ++i) plain[i] = static_cast<char>('a' + (i * 7919 + i / 13) % 26);
+    std::string reference;
+    ASSERT_TRUE(Cipher::AppendEncryptedBase64(plain, AppManager::EncryptKey(), iv, reference));
+    std::string bytes;
+    ASSERT_EQ(WriteSaveStreamed(SavePath(), plain, AppManager::EncryptKey(), iv, bytes), SaveStreamResult::written) << size;
+    const std::string file = ReadBytes(SavePath());
+    EXPECT_EQ(file, SaveFile::Encode(iv, reference)) << size;
+    EXPECT_EQ(bytes, file) << size;
+    std::string back;
+    ASSERT_TRUE(AppManager::DecryptAesBase64(SplitFile(file).base64, iv, back)) << size;
+    EXPECT_EQ(back, plain) << size;
+  }
+  std::string bytes;
+  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", "short key", iv, bytes), SaveStreamResult::unavailable);
+  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", AppManager::EncryptKey(), "short iv", bytes), SaveStreamResult::unavailable);
+}
+
+// A disk that fills up halfway through a long record: the write fails with the cause, the file saved
+// before is untouched and no temporary file stays behind.
+TEST_F(SaveFileTest, AFileWrittenWhileMadeThatFailsHalfwayLeavesTheOldOne) {
+  const std::string iv = "0123456789abcdef";
+  std::string bytes;
+  ASSERT_EQ(WriteSaveStreamed(SavePath(), "old", AppManager::EncryptKey(), iv, bytes), SaveStreamResult::written);
+  const std::string before = ReadBytes(SavePath());
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limited{200 * 1024, old.rlim_max};
+  setrlimit(RLIMIT_FSIZE, &limited);
+  SaveStreamResult r = WriteSaveStreamed(SavePath(), std::string(1 << 20, 'n'), AppManager::EncryptKey(), iv, bytes);
+  setrlimit(RLIMIT_FSIZE, &old);
+  EXPECT_EQ(r, SaveStreamResult::failed);
+  EXPECT_EQ(SaveFile::LastWriteError(), EFBIG);
+  EXPECT_EQ(ReadBytes(SavePath()), before);
+  for (auto& e : std::filesystem::directory_iterator(dir))
+    EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
+  EXPECT_EQ(WriteSaveStreamed(dir + "/no/such/folder/savedata.bytes", "x", AppManager::EncryptKey(), iv, bytes),
+            SaveStreamResult::failed);
+  EXPECT_EQ(SaveFile::LastWriteError(), ENOENT);
 }
 
 TEST_F(SaveFileTest, SaveIntoAMissingFolderFailsAndLeavesNothing) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/render/DrawList.h"
+#include "engine/render/TextLayout.h"
 
 namespace hl {
 namespace {
@@ -124,18 +125,25 @@ TEST(TextMeasurer, WidthIsStable) {
 }
 
 TEST(TextMeasurer, ManySizesStayRight) {
-  // More sizes than the font cache keeps open (a text scaling with a popup asks for one per frame):
-  // up once, then down again with the same letters in another order, so faces are opened anew.
-  std::vector<float> up(80, 0);
-  for (int size = 8; size < 80; ++size) up[size] = WidthOf("Size サイズ", Style(size));
+  // Far more sizes than faces are open (a text scaling with a popup asks for one per frame): up once,
+  // then down again with the same letters in another order, so each size is set on a face anew. Each
+  // size measures as it did (widths and line heights), and the open faces stay a handful: each holds
+  // megabytes of the font file's tables.
+  std::vector<float> up(80, 0), upHeight(80, 0);
+  for (int size = 8; size < 80; ++size) {
+    up[size] = WidthOf("Size サイズ", Style(size));
+    upHeight[size] = TextMeasurer::Measure("Size\nサイズ", Style(size), 0).height;
+  }
   for (int size = 79; size >= 8; --size) {
     float down = WidthOf("サイズ Size", Style(size));
     EXPECT_NEAR(down, up[size], 2 + size / 20) << size;
+    EXPECT_FLOAT_EQ(TextMeasurer::Measure("サイズ\nSize", Style(size), 0).height, upHeight[size]) << size;
     if (size > 8) {
       EXPECT_GE(up[size], up[size - 1]) << size;
     }
   }
   EXPECT_GT(up[79], 5 * up[8]);
+  EXPECT_LE(text::OpenFaceCount(), 6u);
 }
 
 TEST(TextMeasurer, RichTextTagsAreNotMeasured) {

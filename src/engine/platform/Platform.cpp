@@ -1,6 +1,9 @@
 #include "engine/Platform.h"
 
 #include <fcntl.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <pwd.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -25,6 +28,9 @@ namespace hl {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Blocks from this size up come straight from the system (a 256 x 256 picture's pixels and larger).
+constexpr int kLargeBlockBytes = 256 * 1024;
 
 struct State {
   std::string dataPath;
@@ -295,6 +301,20 @@ void Platform::RaiseQuit() {
 }
 
 bool Platform::IsQuitting() { return S().quitting; }
+
+void Platform::ConfigureMemory() {
+#ifdef __GLIBC__
+  // A fixed threshold also stops the allocator from raising it after the first large block is
+  // freed (which sends every later picture into the heap for good).
+  mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+#endif
+}
+
+void Platform::ReturnFreeMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
 
 void Platform::Quit(int exitCode) {
   S().quitRequested = true;

@@ -83,36 +83,51 @@ class FontLibrary {
     return library;
   }
   ~FontLibrary() {
-    for (auto& [key, face] : fonts_)
+    for (const Face& face : faces_)
       if (face.font) TTF_CloseFont(face.font);
     if (emoji_) TTF_CloseFont(emoji_);
     if (started_) TTF_Quit();
   }
 
   TTF_Font* Font(int size, bool bold, int outline) {
-    auto key = std::make_tuple(size, bold, outline);
+    if (!Start()) return nullptr;
+    const bool boldFile = bold && !bold_.path.empty();
+    const Key key{size, boldFile, outline};
     ++uses_;
-    if (auto it = fonts_.find(key); it != fonts_.end()) {
-      it->second.lastUse = uses_;
-      return it->second.font;
+    Face* spare = nullptr;  // the file's least recently used face
+    int ofFile = 0;
+    for (Face& face : faces_) {
+      if (face.key.boldFile != boldFile) continue;
+      if (face.key == key) {
+        face.lastUse = uses_;
+        return face.font;
+      }
+      ++ofFile;
+      if (!spare || face.lastUse < spare->lastUse) spare = &face;
     }
-    // Texts that scale with an animation ask for many sizes; keep the faces in use, not all of them.
-    if (fonts_.size() >= kMaxFaces) {
-      auto oldest = std::min_element(fonts_.begin(), fonts_.end(),
-                                     [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
-      if (oldest->second.font) TTF_CloseFont(oldest->second.font);
-      fonts_.erase(oldest);
+    // A face of a large font file holds megabytes whatever its size, while moving one to another
+    // size costs a microsecond (and its cached glyphs): a few faces per file serve every size.
+    if (ofFile >= kFacesPerFile && spare && spare->font) {
+      if (spare->key.size != size) TTF_SetFontSize(spare->font, size);
+      if (spare->key.outline != outline) TTF_SetFontOutline(spare->font, outline);
+      spare->key = key;
+      spare->lastUse = uses_;
+      return spare->font;
     }
-    TTF_Font* font = nullptr;
-    if (Start()) {
-      const FontFile& file = bold && !bold_.path.empty() ? bold_ : regular_;
-      font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
-      if (font && outline > 0) TTF_SetFontOutline(font, outline);
-      if (!font) std::fprintf(stderr, "heartline: cannot open font %s: %s\n", file.path.c_str(), TTF_GetError());
+    const FontFile& file = boldFile ? bold_ : regular_;
+    bool& failed = openFailed_[boldFile ? 1 : 0];
+    if (failed) return nullptr;  // told once; not tried again on every text
+    TTF_Font* font = TTF_OpenFontIndex(file.path.c_str(), size, file.index);
+    if (!font) {
+      std::fprintf(stderr, "heartline: cannot open font %s: %s\n", file.path.c_str(), TTF_GetError());
+      failed = true;
+      return nullptr;
     }
-    fonts_[key] = {font, uses_};
+    if (outline > 0) TTF_SetFontOutline(font, outline);
+    faces_.push_back({font, key, uses_});
     return font;
   }
+  size_t OpenFaces() const { return faces_.size(); }
 
  private:
   bool Start() {
@@ -168,16 +183,24 @@ class FontLibrary {
   }
 
  private:
+  struct Key {
+    int size;
+    bool boldFile;
+    int outline;
+    bool operator==(const Key&) const = default;
+  };
   struct Face {
     TTF_Font* font;
+    Key key;
     uint64_t lastUse;
   };
-  static constexpr size_t kMaxFaces = 32;
-  std::map<std::tuple<int, bool, int>, Face> fonts_;
+  static constexpr int kFacesPerFile = 3;
+  std::vector<Face> faces_;
   uint64_t uses_ = 0;
   FontFile regular_, bold_;
   TTF_Font* emoji_ = nullptr;
   bool tried_ = false, ready_ = false, started_ = false, emojiTried_ = false;
+  bool openFailed_[2] = {false, false};
 };
 
 struct FontMetrics {
@@ -478,6 +501,8 @@ int ClampSize(int size) { return std::clamp(size, 1, 500); }
 TTF_Font* Font(int size, bool bold, int outline) { return FontLibrary::Get().Font(ClampSize(size), bold, std::max(0, outline)); }
 
 TTF_Font* EmojiFont() { return FontLibrary::Get().Emoji(); }
+
+size_t OpenFaceCount() { return FontLibrary::Get().OpenFaces(); }
 
 float EmojiScale(int size) {
   TTF_Font* f = EmojiFont();

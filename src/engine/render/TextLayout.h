@@ -50,10 +50,13 @@ struct Block {
 // Lays out for a box `maxWidth` wide (<= 0 or style.wrap off: only "\n" breaks lines).
 Block LayOut(const std::string& text, const TextStyle& style, float maxWidth);
 
-// The face for a size and weight (outline in pixels, 0 for none), opened once and kept among the
-// most recently used faces (so a pointer stays valid until a few dozen other faces are asked for);
-// null when no font file could be opened (text is then measured by an estimate and not drawn).
+// The face for a size and weight (outline in pixels, 0 for none). A few faces per font file serve
+// every size: the least recently used one is moved to the size asked for, so a pointer shows its
+// size until two other sizes of the same weight are asked for. Null when no font file could be
+// opened (text is then measured by an estimate and not drawn).
 TTF_Font* Font(int size, bool bold, int outline = 0);
+// How many faces are open (regular and bold together, the emoji face apart).
+size_t OpenFaceCount();
 int ClampSize(int size);
 
 // The colour emoji face for characters the text face lacks (fonts-noto-color-emoji); null when it

@@ -61,7 +61,7 @@ void ScenarioBacklog::Awake() {
     return made;
   };
   list->measureRow = [this](Node* row, int i) { return BindRow(row, entries_[static_cast<size_t>(i)]); };
-  list->estimateHeight = [this](int i) { return EstimateHeight(entries_[static_cast<size_t>(i)]); };
+  list->estimateHeight = [this](int i) { return estimates_[static_cast<size_t>(i)]; };
 }
 
 void ScenarioBacklog::OnDestroy() {
@@ -93,6 +93,8 @@ std::string ScenarioBacklog::EntryText(const BacklogData& data,
 
 void ScenarioBacklog::CreateLog(const BacklogData& data) {
   entries_.push_back(data);
+  // Estimated once, as the page is read: opening a long backlog then costs only the rows it shows.
+  estimates_.push_back(EstimateHeight(data));
   // An open backlog shows it at once (and keeps showing the newest entry when it was there).
   if (list && IsShown()) list->SetCount(EntryCount());
 }
@@ -146,7 +148,10 @@ float ScenarioBacklog::EstimateHeight(const BacklogData& data) {
 }
 
 void ScenarioBacklog::RestoreBackLog() {
-  for (const BacklogData& entry : AppManager::saveData.currentScenarioData.backlogDatas) entries_.push_back(entry);
+  for (const BacklogData& entry : AppManager::saveData.currentScenarioData.backlogDatas) {
+    entries_.push_back(entry);
+    estimates_.push_back(EstimateHeight(entry));
+  }
   if (list && IsShown()) list->SetCount(EntryCount());
 }
 

@@ -68,6 +68,7 @@ class ScenarioBacklog : public Behaviour {
 
  private:
   std::vector<BacklogData> entries_;
+  std::vector<float> estimates_;  // each entry's EstimateHeight, made when it was added
 };
 
 }  // namespace hl

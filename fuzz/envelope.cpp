@@ -1,11 +1,15 @@
 // Every answer record through the response envelope, as WebManager reads an answer: the first byte
-// picks the record, the rest is the body.
+// picks the record, the rest is the body. New records go at the end of the list, so each seed of
+// the corpus keeps reading as the record it was taken for.
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "achieve/AchievesData.h"
+#include "album/AlbumsData.h"
 #include "core/SaveData.h"
+#include "exchange/ExchangesData.h"
 #include "errand/ErrandRecords.h"
 #include "home/MypageData.h"
 #include "lesson/LessonData.h"
@@ -42,6 +46,9 @@ const std::vector<std::function<void(const std::string&)>>& Readers() {
       Read<hl::LessonData>,
       Read<hl::LessonFeverStartData>,
       Read<hl::ErrandPlacesData>,
+      Read<hl::ExchangesData>,
+      Read<hl::AlbumsData>,
+      Read<hl::AchievesData>,
   };
   return readers;
 }

@@ -7,13 +7,14 @@ namespace hlserver {
 
 namespace {
 
-constexpr std::array<std::pair<const char*, FaultControl::Kind>, 6> kKinds = {{
+constexpr std::array<std::pair<const char*, FaultControl::Kind>, 7> kKinds = {{
     {"http500", FaultControl::Kind::kHttp500},
     {"drop", FaultControl::Kind::kDrop},
     {"stall", FaultControl::Kind::kStall},
     {"not_json", FaultControl::Kind::kNotJson},
     {"empty", FaultControl::Kind::kEmpty},
     {"envelope", FaultControl::Kind::kEnvelope},
+    {"lost", FaultControl::Kind::kLost},
 }};
 
 const char* KindName(FaultControl::Kind kind) {
@@ -65,6 +66,13 @@ bool FaultControl::Add(const std::string& body, std::string& error) {
     }
     rule.count = count->get<int>();
   }
+  if (auto every = json.find("every"); every != json.end() && !every->is_null()) {
+    if (!every->is_number_integer() || every->get<int>() < 1) {
+      error = "\"every\" must be a whole number of at least 1";
+      return false;
+    }
+    rule.every = every->get<int>();
+  }
   if (auto act = json.find("act"); act != json.end() && !act->is_null()) {
     if (!act->is_number_integer()) {
       error = "\"act\" must be a whole number";
@@ -96,6 +104,7 @@ std::optional<FaultControl::Rule> FaultControl::Take(const std::string& path) {
   std::lock_guard lock(mutex_);
   for (auto it = rules_.begin(); it != rules_.end(); ++it) {
     if (it->path && *it->path != path) continue;
+    if (++it->seen % it->every != 0) continue;
     Rule rule = *it;
     if (--it->count <= 0) rules_.erase(it);
     return rule;
@@ -110,6 +119,7 @@ Json FaultControl::Describe() const {
     list.push_back(Json{{"kind", KindName(rule.kind)},
                         {"path", rule.path ? Json(*rule.path) : Json()},
                         {"count", rule.count},
+                        {"every", rule.every},
                         {"act", rule.act},
                         {"msg", rule.msg}});
   }

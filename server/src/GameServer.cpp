@@ -15,6 +15,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include "ApiError.h"
 #include "ErrandService.h"
@@ -130,6 +131,10 @@ void DropConnection(const httplib::Request& request) {
   if (fd >= 0) shutdown(fd, SHUT_RDWR);
 }
 
+// Set by a "lost" fault for the request this worker thread is handling: its answer is dropped
+// once the handler has run.
+thread_local bool t_lose_answer = false;
+
 bool SafeHost(const std::string& host) {
   if (host.empty() || host.size() > 255) return false;
   for (char c : host) {
@@ -171,6 +176,7 @@ GameServer::GameServer(Options options)
       }()),
       store_(db_),
       stats_(db_),
+      answers_(db_),
       story_([this] {
         // Without a story table of its own, a content folder simply has no story.
         fs::path file = options_.story_file.empty() ? fs::path(options_.content_dir) / "story.json"
@@ -214,6 +220,10 @@ GameServer::GameServer(Options options)
     return handled ? httplib::Server::HandlerResponse::Handled
                    : httplib::Server::HandlerResponse::Unhandled;
   });
+  // Runs after the handler, before the answer is written.
+  http_.set_post_routing_handler([](const httplib::Request& request, httplib::Response&) {
+    if (std::exchange(t_lose_answer, false)) DropConnection(request);
+  });
   AddRoutes();
 }
 
@@ -242,14 +252,23 @@ Player GameServer::RequirePlayer(const httplib::Request& request, int64_t now) {
 }
 
 void GameServer::Api(const std::string& path, Access access, Handler handler) {
-  auto serve = [this, access, handler](const httplib::Request& request,
-                                       httplib::Response& response) {
+  auto serve = [this, path, access, handler](const httplib::Request& request,
+                                             httplib::Response& response) {
     Json body;
     try {
       std::lock_guard lock(mutex_);
       Transaction transaction(db_);
       Call call{request, clock_.Now(), BaseUrl(request), Player{}};
       if (access == Access::kPlayer) call.player = RequirePlayer(request, call.now);
+      // An operation sent again under its id (its answer was lost) is answered as the first time.
+      std::string request_id = request.get_header_value("REQUESTID");
+      bool once = request.method == "POST" && call.player.row != 0 && RequestAnswers::ValidId(request_id);
+      if (once) {
+        if (std::optional<std::string> kept = answers_.Find(call.player.row, request_id, path)) {
+          response.set_content(*kept, kJsonType);
+          return;
+        }
+      }
       Json data = handler(call);
       if (call.player.row != 0) {
         // Every ruby spender counts here, inside the request's transaction, so no feature has
@@ -257,8 +276,9 @@ void GameServer::Api(const std::string& path, Access access, Handler handler) {
         stats_.Add(call.player.row, PlayerStats::kRubiesSpent, call.player.rubies_spent);
         store_.Save(call.player);
       }
-      transaction.Commit();
       body = Envelope(data);
+      if (once) answers_.Keep(call.player.row, request_id, path, Dump(body), call.now);
+      transaction.Commit();
     } catch (const ApiError& error) {
       body = ErrorEnvelope(error.what(), error.act());
     } catch (const std::exception& error) {
@@ -352,6 +372,10 @@ bool GameServer::ApplyFault(const httplib::Request& request, httplib::Response& 
   std::optional<FaultControl::Rule> rule = faults_.Take(request.path.substr(1));
   if (!rule) return false;
   switch (rule->kind) {
+    case FaultControl::Kind::kLost:
+      t_lose_answer = true;
+      return false;  // the handler runs
+
     case FaultControl::Kind::kHttp500:
       // A valid envelope on purpose: the status alone must make it a failure.
       response.status = 500;

@@ -24,6 +24,7 @@
 #include "Options.h"
 #include "Player.h"
 #include "PlayerStats.h"
+#include "RequestAnswers.h"
 #include "PlayerStore.h"
 #include "StoryService.h"
 #include "StoryTable.h"
@@ -109,6 +110,7 @@ class GameServer {
   Database db_;
   PlayerStore store_;
   PlayerStats stats_;
+  RequestAnswers answers_;
   StoryTable story_;
   StoryService stories_;
   LessonService lessons_;

@@ -1,5 +1,6 @@
 #include "app/Robot.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -256,6 +258,9 @@ class Robot {
       }
       ojson report;
       report["step"] = step;
+      if (!answered_.empty()) report["answered"] = std::exchange(answered_, {});
+      if (attempts_ > 1) report["attempts"] = attempts_;
+      attempts_ = 0;
       if (o.ok) {
         report["ok"] = true;
       } else if (o.timedOut && optional) {
@@ -265,10 +270,12 @@ class Robot {
       } else {
         report["ok"] = false;
         report["error"] = o.error;
+        std::fprintf(stderr, "heartline robot: step %d failed; %s\n", step, Situation().c_str());
       }
       out_ << report.dump() << "\n" << std::flush;
       if (!o.ok && !(o.timedOut && optional)) return 1;
     }
+    std::fprintf(stderr, "heartline robot: %d steps in %.1f s of game time\n", step, Engine::Get().UnscaledTime());
     return 0;
   }
 
@@ -279,28 +286,123 @@ class Robot {
     return kDefaultTimeout;
   }
 
+  // Where the game stands, for the log of a failed step: the scene, a change under way, the alerts.
+  static std::string Situation() {
+    Scene* active = SceneManager::GetActiveScene();
+    std::string out = std::string("scene ") + (active ? active->name : "(none)");
+    if (SceneChangeRunning()) out += " (changing)";
+    if (PopupManager* popups = PopupManager::InstanceIfExists()) out += ", popups " + std::to_string(popups->PopupCount());
+    for (AlertView* a : AlertView::ShownAlerts())
+      out += ", alert \"" + (a->messageText ? Shown(*a->messageText) : std::string()) + "\"";
+    return out;
+  }
+
   fs::path Resolve(const std::string& p) const {
     fs::path path(p);
     return path.is_absolute() ? path : folder_ / path;
   }
 
+  // One frame of the game; a kill armed by "kill_after_frames" strikes when its count is used up,
+  // as a player's phone ending the app would, with no chance to save.
+  void Frame() {
+    Engine::Get().RunFrame();
+    if (killAfter_ > 0 && --killAfter_ == 0) std::raise(SIGKILL);
+  }
+
+  // An alert the robot answers by itself in "answer_alerts" mode: the failures the server or the
+  // network can cause (an error or maintenance notice, one button), never a question the script asks.
+  static bool Answerable(AlertView* a) {
+    return a->Type() == AlertView::AlertType::error || a->Type() == AlertView::AlertType::maintenance;
+  }
+  static std::vector<AlertView*> AlertsForTheScript(bool answering) {
+    std::vector<AlertView*> out;
+    for (AlertView* a : AlertView::ShownAlerts())
+      if (!answering || !Answerable(a)) out.push_back(a);
+    return out;
+  }
+
+  // Presses the only button of an answerable alert once it takes a tap; true when it did.
+  bool AnswerAlert() {
+    for (AlertView* a : AlertView::ShownAlerts()) {
+      if (!Answerable(a) || !a->buttons || a->buttons->Children().empty()) continue;
+      Node* button = a->buttons->Children().front().get();
+      Vec2 at = button->WorldRect().Center();
+      if (!Visible(button) || !EventSystem::IsInteractableAt(button, at)) continue;
+      answered_.push_back(a->messageText ? Shown(*a->messageText) : std::string());
+      InputEvent e;
+      e.type = InputEvent::Type::PointerDown;
+      e.position = at;
+      Engine::Get().InjectEvent(e);
+      Frame();
+      e.type = InputEvent::Type::PointerUp;
+      Engine::Get().InjectEvent(e);
+      Frame();
+      return true;
+    }
+    return false;
+  }
+
   // Runs frames until `cond` holds; the limit counts the frame clock's real seconds, so a game paused
-  // with a time scale of 0 still times out.
+  // with a time scale of 0 still times out. In "answer_alerts" mode a failure's alert met on the way
+  // is answered, and the wait goes on.
   Outcome Until(const std::function<bool()>& cond, float timeout, const std::string& what) {
     Engine& engine = Engine::Get();
     double end = engine.UnscaledTime() + timeout;
     while (!cond()) {
       if (Platform::QuitRequested()) return Outcome::Fail("the game quit while waiting for " + what);
       if (engine.UnscaledTime() >= end - 1e-9) return Outcome::Timeout("timed out waiting for " + what);
-      engine.RunFrame();
+      if (answerAlerts_ && AnswerAlert()) continue;
+      Frame();
     }
     return Outcome::Ok();
+  }
+
+  // {"retry": N, "steps": [...], "between": [...]}: the steps in order; when one fails, the "between"
+  // steps (each optional: they put the game back where the block starts), then all of them again
+  // from the first, at most N times in all. Optional steps inside skip as they do outside.
+  Outcome Retry(const json& j) {
+    const json& n = j["retry"];
+    if (!n.is_number_integer() || n.get<int>() < 1) return Outcome::Fail("retry needs a number of attempts");
+    if (!j.contains("steps") || !j["steps"].is_array() || j["steps"].empty())
+      return Outcome::Fail("retry needs a list of steps");
+    const json between = j.contains("between") && j["between"].is_array() ? j["between"] : json::array();
+    for (const json& step : between)
+      if (!step.is_object() || step.contains("retry")) return Outcome::Fail("a between step of retry is not a plain step");
+    Outcome last;
+    for (int attempt = 1; attempt <= n.get<int>(); ++attempt) {
+      if (attempt > 1) {
+        int inner = 0;
+        for (const json& step : between) {
+          ++inner;
+          Outcome o = RunStep(step);
+          if (!o.ok) std::fprintf(stderr, "heartline robot: before attempt %d, between step %d: %s\n", attempt, inner,
+                                  o.error.c_str());
+        }
+      }
+      attempts_ = attempt;
+      last = Outcome::Ok();
+      int inner = 0;
+      for (const json& step : j["steps"]) {
+        ++inner;
+        if (!step.is_object()) return Outcome::Fail("a step of retry is not a JSON object");
+        if (step.contains("retry")) return Outcome::Fail("retry blocks do not nest");
+        Outcome o = RunStep(step);
+        if (o.ok || (o.timedOut && step.value("optional", false))) continue;
+        std::fprintf(stderr, "heartline robot: attempt %d, step %d of the block: %s\n", attempt, inner,
+                     o.error.c_str());
+        last = Outcome{false, o.timedOut, "attempt " + std::to_string(attempt) + ": " + o.error};
+        break;
+      }
+      if (last.ok) return last;
+    }
+    return last;
   }
 
   Outcome RunStep(const json& j) {
     static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text", "tap",
                                   "type",       "wait",       "screenshot",    "dump_save",  "dump_tree",
-                                  "drag",       "wheel",      "pinch",         "slide"};
+                                  "drag",       "wheel",      "pinch",         "slide",      "retry",
+                                  "answer_alerts", "kill_after_frames", "no_alert"};
     std::string kind;
     for (const char* k : kinds) {
       if (!j.contains(k)) continue;
@@ -315,6 +417,29 @@ class Robot {
       return std::nullopt;
     };
 
+    if (kind == "retry") return Retry(j);
+    if (kind == "answer_alerts") {
+      if (!v.is_boolean()) return Outcome::Fail("answer_alerts needs true or false");
+      answerAlerts_ = v.get<bool>();
+      return Outcome::Ok();
+    }
+    if (kind == "kill_after_frames") {
+      if (!v.is_number_integer() || v.get<int>() < 1) return Outcome::Fail("kill_after_frames needs a count from 1");
+      killAfter_ = v.get<int>();
+      return Outcome::Ok();
+    }
+    if (kind == "no_alert") {
+      // Answers every failure's alert that is up or comes within the timeout's frames, then checks
+      // that none is left: the state a script wants before it goes on after a fault.
+      Engine& engine = Engine::Get();
+      double end = engine.UnscaledTime() + timeout;
+      while (engine.UnscaledTime() < end - 1e-9) {
+        if (Platform::QuitRequested()) return Outcome::Fail("the game quit while answering alerts");
+        if (!AnswerAlert()) Frame();
+      }
+      if (!AlertView::ShownAlerts().empty()) return Outcome::Fail("an alert is still up");
+      return Outcome::Ok();
+    }
     if (kind == "wait_scene") {
       auto name = text();
       if (!name) return Outcome::Fail("wait_scene needs a scene name");
@@ -343,7 +468,8 @@ class Robot {
           },
           timeout, "no popup");
     }
-    if (kind == "wait_alert") return Until([] { return !AlertView::ShownAlerts().empty(); }, timeout, "an alert");
+    if (kind == "wait_alert")
+      return Until([this] { return !AlertsForTheScript(answerAlerts_).empty(); }, timeout, "an alert");
     if (kind == "wait_text") {
       auto part = text();
       if (!part) return Outcome::Fail("wait_text needs a text");
@@ -360,7 +486,8 @@ class Robot {
       while (engine.Time() < end) {
         if (Platform::QuitRequested()) return Outcome::Fail("the game quit during the wait");
         if (engine.UnscaledTime() >= realEnd) return Outcome::Timeout("game time did not pass (time scale 0?)");
-        engine.RunFrame();
+        if (answerAlerts_ && AnswerAlert()) continue;
+        Frame();
       }
       return Outcome::Ok();
     }
@@ -424,12 +551,12 @@ class Robot {
     down.type = InputEvent::Type::PointerDown;
     down.position = at;
     Engine::Get().InjectEvent(down);
-    Engine::Get().RunFrame();
+    Frame();
     InputEvent up;
     up.type = InputEvent::Type::PointerUp;
     up.position = at;
     Engine::Get().InjectEvent(up);
-    Engine::Get().RunFrame();
+    Frame();
     return Outcome::Ok();
   }
 
@@ -481,29 +608,29 @@ class Robot {
       e.position = at;
       e.wheel = {0, v.value("steps", 1.0f)};
       engine.InjectEvent(e);
-      engine.RunFrame();
+      Frame();
       return Outcome::Ok();
     }
     if (kind == "slide") {
       float to = std::clamp(v.value("to", 0.5f), 0.f, 1.f);
       Vec2 p{r.x + r.w * to, at.y};
       send(InputEvent::Type::PointerDown, p);
-      engine.RunFrame();
+      Frame();
       send(InputEvent::Type::PointerUp, p);
-      engine.RunFrame();
+      Frame();
       return Outcome::Ok();
     }
     if (kind == "drag") {
       Vec2 by{0, 0};
       if (v.contains("by") && v["by"].is_array() && v["by"].size() == 2) by = {v["by"][0].get<float>(), v["by"][1].get<float>()};
       send(InputEvent::Type::PointerDown, at);
-      engine.RunFrame();
+      Frame();
       for (int i = 1; i <= frames; ++i) {
         send(InputEvent::Type::PointerMove, at + by * (static_cast<float>(i) / static_cast<float>(frames)));
-        engine.RunFrame();
+        Frame();
       }
       send(InputEvent::Type::PointerUp, at + by);
-      engine.RunFrame();
+      Frame();
       return Outcome::Ok();
     }
     float spread = v.value("spread", 300.0f);
@@ -511,21 +638,21 @@ class Robot {
     auto finger = [&](int id, float gap) { return at + Vec2{id == 0 ? -gap / 2 : gap / 2, 0}; };
     send(InputEvent::Type::TouchDown, finger(0, start), 0);
     send(InputEvent::Type::PointerDown, finger(0, start));
-    engine.RunFrame();
+    Frame();
     send(InputEvent::Type::TouchDown, finger(1, start), 1);
-    engine.RunFrame();
+    Frame();
     for (int i = 1; i <= frames; ++i) {
       float gap = std::max(2.f, start + spread * (static_cast<float>(i) / static_cast<float>(frames)));
       send(InputEvent::Type::TouchMove, finger(0, gap), 0);
       send(InputEvent::Type::PointerMove, finger(0, gap));
       send(InputEvent::Type::TouchMove, finger(1, gap), 1);
-      engine.RunFrame();
+      Frame();
     }
     float end = std::max(2.f, start + spread);
     send(InputEvent::Type::TouchUp, finger(1, end), 1);
     send(InputEvent::Type::TouchUp, finger(0, end), 0);
     send(InputEvent::Type::PointerUp, finger(0, end));
-    engine.RunFrame();
+    Frame();
     return Outcome::Ok();
   }
 
@@ -539,22 +666,26 @@ class Robot {
     e.type = InputEvent::Type::TextInput;
     e.text = v.get<std::string>();
     Engine::Get().InjectEvent(e);
-    Engine::Get().RunFrame();
+    Frame();
     if (j.value("enter", false)) {
       InputEvent key;
       key.type = InputEvent::Type::KeyDown;
       key.key = Key::Return;
       Engine::Get().InjectEvent(key);
-      Engine::Get().RunFrame();
+      Frame();
       key.type = InputEvent::Type::KeyUp;
       Engine::Get().InjectEvent(key);
-      Engine::Get().RunFrame();
+      Frame();
     }
     return Outcome::Ok();
   }
 
   fs::path folder_;
   std::ostream& out_;
+  bool answerAlerts_ = false;
+  int killAfter_ = 0;
+  int attempts_ = 0;
+  std::vector<std::string> answered_;
 };
 }  // namespace
 

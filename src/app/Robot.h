@@ -9,6 +9,17 @@
 // presses Return), wait, screenshot, dump_save, dump_tree, and the gestures drag, wheel, pinch and
 // slide on a node (see Robot.cpp); "timeout" (seconds, default
 // 30) and "optional" apply to every wait and tap. Paths are relative to the robot file's folder.
+// For runs against a failing server:
+//   {"answer_alerts": true}      from here on, an error or maintenance alert met while a step waits
+//                                is answered with its button (retry, OK or back to the title, as
+//                                the game offers) and the wait goes on; the step's line lists them
+//                                under "answered", and wait_alert waits for other alerts only
+//   {"no_alert": true}           answers such alerts for the timeout's length, then none may be up
+//   {"retry": N, "steps": [...], "between": [...]}
+//                                the steps again from the first when one fails, N attempts in all,
+//                                after the "between" steps (their failures ignored); the line tells
+//                                "attempts" when more than one was needed
+//   {"kill_after_frames": N}     the process kills itself (SIGKILL) after N more frames
 // Blank lines and lines starting with "#" are not steps.
 #include <iosfwd>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 #include "core/AppManager.h"
@@ -71,6 +72,20 @@ std::string ToLatin1(const std::string& utf8) {
   return out;
 }
 
+// 32 hex digits, unique enough to tell one operation from another of the same player.
+std::string NewRequestId() {
+  static std::mt19937_64 random{std::random_device{}()};
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string id(32, '0');
+  uint64_t bits = 0;
+  for (size_t i = 0; i < id.size(); ++i) {
+    if (i % 16 == 0) bits = random();
+    id[i] = kDigits[bits & 15];
+    bits >>= 4;
+  }
+  return id;
+}
+
 }  // namespace
 
 // --- error plan ---
@@ -123,6 +138,7 @@ std::shared_ptr<WebRequest> WebManager::BuildRequest(const PendingRequest& reque
                                                         : WebRequest::Get(url);
   for (auto& [name, value] : CommonHeaders(AppManager::BASIC_USER, AppManager::BASIC_PASS))
     web->SetHeader(name, value);
+  if (!request.requestId.empty()) web->SetHeader("REQUESTID", request.requestId);
   web->SetConnectTimeout(settings.connectTimeout);
   web->SetStallTimeout(settings.stallTimeout);
   return web;
@@ -159,6 +175,7 @@ void WebManager::SendPost(const std::string& urlpath, std::function<void(bool)> 
 }
 
 void WebManager::Send(std::shared_ptr<PendingRequest> request) {
+  if (request->method == WebRequest::Method::Post && request->requestId.empty()) request->requestId = NewRequestId();
   ShowLoading();
   StartRoutine(RequestRoutine(std::move(request)));
 }

@@ -60,6 +60,9 @@ class WebManager : public Behaviour, public SingletonManager<WebManager> {
     ERROR_ACT_DETAIL_TYPE actDetailType = ERROR_ACT_DETAIL_TYPE::none;
     bool isResourceList = false;     // the list of GetDownloadList: its failures are act 97
     std::function<void()> dropped;   // runs once when the request ends without success
+    // A POST's id (header REQUESTID), the same each time it is sent again: the server answers a
+    // repeat with its first answer instead of acting twice when that answer was lost.
+    std::string requestId;
     // Reads a finished answer; on success `deliver` hands the record to the callback.
     struct Outcome {
       AnswerKind kind = AnswerKind::NetworkError;

@@ -65,8 +65,19 @@ bool ScenarioLifecycle::PrepareStart() {
   if (auto* sound = SoundManager::Instance()) sound->StopBGM(0);
   if (ScenarioViewController::isDataSave) {
     // Another chapter starts from a fresh record; within a chapter the stage and music carry over.
-    if (save.currentScenarioData.storyData.chapter_id != story.chapter_id)
-      save.currentScenarioData = CurrentScenarioData{};
+    // The reading position of another story of the chapter does not: it is one whose report the
+    // server took while the game was gone (killed before the answer came), and resumed here it would
+    // open this story somewhere in its middle, with the other's pages in the backlog.
+    CurrentScenarioData& record = save.currentScenarioData;
+    if (record.storyData.chapter_id != story.chapter_id) {
+      record = CurrentScenarioData{};
+    } else if (record.storyData.paragraph_id != story.paragraph_id) {
+      record.readLineCnt = 0;
+      record.backlogDatas.clear();
+      record.flagDatas.clear();
+      record.choiceDatas.clear();
+      record.gotoLabel.clear();
+    }
     save.currentScenarioData.storyData = story;
     AppManager::DataSave();
   }
@@ -118,6 +129,17 @@ Routine ScenarioLifecycle::DoRestore() {
   if (!saved.bgmName.empty())
     if (auto* sound = SoundManager::Instance()) sound->PlayBGM(saved.bgmName);
   if (!saved.flagDatas.empty()) ScenarioViewController::flagDatas = saved.flagDatas;
+  // Reading on waits for this screen's own fade-in: a record left at the story's end (the game was
+  // ended before its report went out) finishes at once, and the answer's scene change would be
+  // refused while the fade still runs, leaving the player on an empty screen.
+  auto fading = [] {
+    NavigationManager* navigation = NavigationManager::InstanceIfExists();
+    return navigation && navigation->isFading;
+  };
+  if (fading()) {
+    co_await WaitUntil([fading] { return !fading(); });
+    if (!screen_) co_return;
+  }
   screen_->ReadAction();
   if (screen_ && screen_->Reader()) screen_->Reader()->RestorePageUnderChoice(saved.backlogDatas);
 }

@@ -7,30 +7,6 @@
 namespace hl::e2e {
 namespace {
 
-// A form post the way the client sends it.
-json GamePost(const std::string& baseUrl, const std::string& path, const std::string& socialId, const std::string& form) {
-  CURL* c = curl_easy_init();
-  std::string url = baseUrl + path, got;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.c_str());
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "PLATFORM: 1");
-  headers = curl_slist_append(headers, "VERSION: 1.0.0");
-  headers = curl_slist_append(headers, ("SOCIALID: " + socialId).c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &got);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-  curl_easy_perform(c);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
-  return json::parse(got, nullptr, false);
-}
-
 class CollectE2ETest : public TitleE2ETest {
  protected:
   GameRun Play(const std::string& robot) {

@@ -108,7 +108,14 @@ TEST_F(Wire, ARepeatedPostIsTheSameRequestAgain) {
       << "URL-encoded UTF-8, in the caller's order";
   EXPECT_EQ(RawServer::Head(requests[1]), RawServer::Head(requests[0]));
   EXPECT_EQ(RawServer::Body(requests[1]), RawServer::Body(requests[0]));
-  EXPECT_EQ(OwnHeaders(requests[0]).back(), "SOCIALID: sid-42");
+  // After the common headers, the operation's id: the same on the repeat, so the server can tell
+  // it is one operation sent twice.
+  std::vector<std::string> own = OwnHeaders(requests[0]);
+  ASSERT_GE(own.size(), 2u);
+  EXPECT_EQ(own[own.size() - 2], "SOCIALID: sid-42");
+  EXPECT_EQ(own.back().rfind("REQUESTID: ", 0), 0u) << own.back();
+  EXPECT_EQ(own.back().size(), std::string("REQUESTID: ").size() + 32);
+  EXPECT_EQ(OwnHeaders(requests[1]).back(), own.back());
 }
 
 TEST_F(Wire, APostWithNoFieldsSendsAnEmptyForm) {

@@ -91,6 +91,36 @@ TEST_F(FaultTest, RulesCountPathsAndOrder) {
   EXPECT_TRUE(Home().ok());
 }
 
+// Each third request of the path fails, three times in all; other paths pass without counting.
+TEST_F(FaultTest, EverySpreadsARulesFailuresOverItsRequests) {
+  Fault({{"kind", "http500"}, {"path", "api/mypage/init.json"}, {"every", 3}, {"count", 3}});
+  std::string seen;
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_TRUE(api_.Get("api/resource/init.json").ok());
+    seen += Home().status == 500 ? 'x' : '.';
+  }
+  EXPECT_EQ(seen, "..x..x..x...");
+}
+
+// A request the first rule lets pass is the next rule's to take.
+TEST_F(FaultTest, ARuleWaitingItsTurnHandsTheRequestOn) {
+  Fault({{"kind", "envelope"}, {"every", 2}, {"act", 2}});
+  Fault({{"kind", "envelope"}, {"act", 3}});
+  EXPECT_EQ(Home().act(), 3);
+  EXPECT_EQ(Home().act(), 2);
+  EXPECT_TRUE(Home().ok());
+}
+
+// "lost": the server acts, the answer never arrives; the same purchase again sees it was made.
+TEST_F(FaultTest, LostAnswersAfterTheServerActed) {
+  ASSERT_EQ(api_.Control("_player", {{"player_id", account_.player_id}, {"free_currency", 1000}}).value("error", ""), "");
+  Fault({{"kind", "lost"}, {"path", "api/shop/buy.json"}});
+  Answer lost = api_.Post("api/shop/buy.json", {{"product_id", "ticket"}, {"amount", "1"}}, account_.social_id);
+  EXPECT_EQ(lost.status, 0) << lost.body;
+  EXPECT_EQ(Home().data()["player"]["add_ticket"], 1);
+  EXPECT_TRUE(Rules().empty());
+}
+
 TEST_F(FaultTest, ContentDownloadsCanFailToo) {
   Fault({{"kind", "drop"}, {"path", "webview/pages/faq.html"}});
   EXPECT_FALSE(server_.Client().Get("/webview/pages/faq.html"));
@@ -109,7 +139,8 @@ TEST_F(FaultTest, FaultyRequestsChangeNothing) {
 
 TEST_F(FaultTest, BadRulesAreRefused) {
   for (const char* body : {"{}", R"({"kind":"meteor"})", R"({"kind":"drop","count":0})",
-                           R"({"kind":"drop","path":5})", "not json"}) {
+                           R"({"kind":"drop","path":5})", R"({"kind":"drop","every":0})",
+                           R"({"kind":"drop","every":"2"})", "not json"}) {
     auto result = server_.Client().Post("/_faults", body, "application/json");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400) << body;

@@ -9,6 +9,7 @@
 #include "TestPopups.h"
 #include "UiFixture.h"
 #include "app/Robot.h"
+#include "ui/AlertView.h"
 #include "ui/PopupManager.h"
 #include "ui/demo/DemoViewController.h"
 
@@ -144,6 +145,72 @@ TEST_F(RobotTest, TapsReachOnlyTheControlOnTop) {
   PopupManager::Instance()->ClosePopup("TestUpper");
   EXPECT_EQ(Run("{\"tap\": {\"path\": \"PopupManager/gameArea/TestLower/CornerButton\"}, \"timeout\": 2}\n"), 0);
   EXPECT_EQ(RecordingPopup::taps, (std::vector<std::string>{"TestUpper", "TestLower"}));
+}
+
+// Failures' alerts (error, maintenance) are pressed by the robot while a step waits; a question is
+// left for the script, and wait_alert waits for it alone.
+TEST_F(RobotTest, AnswerAlertsPressesFailuresAndLeavesQuestionsToTheScript) {
+  StartScene("ScreenA");
+  std::vector<std::string> pressed;
+  auto show = [&](const std::string& message, AlertView::AlertType type) {
+    AlertView* alert = AlertView::Init();
+    ASSERT_NE(alert, nullptr);
+    alert->Create(message, type, [&pressed, message](int32_t, int32_t index) {
+      pressed.push_back(message + ":" + std::to_string(index));
+    });
+  };
+  // The question first: the failures come over it, the newest on top, and are pressed in that order.
+  show("Download the pictures?", AlertView::AlertType::download_confirm);
+  show("The server fell over.", AlertView::AlertType::error);
+  show("Under maintenance.", AlertView::AlertType::maintenance);
+  EXPECT_EQ(Run("{\"answer_alerts\": true}\n"
+                "{\"wait_alert\": true, \"timeout\": 2}\n"
+                "{\"no_alert\": true, \"timeout\": 1}\n"),
+            1);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1]["ok"], true) << "the question was found";
+  EXPECT_EQ(lines[2]["ok"], false) << "the question is still up";
+  EXPECT_EQ(pressed, (std::vector<std::string>{"Under maintenance.:0", "The server fell over.:0"}));
+  json told = json::array();
+  for (const json& line : lines)
+    for (const json& message : line.value("answered", json::array())) told.push_back(message);
+  EXPECT_EQ(told, json::array({"Under maintenance.", "The server fell over."}));
+  // Left to the script, the question is answered by a tap; then none is left.
+  EXPECT_EQ(Run("{\"tap\": {\"text_key\": \"common_yes\"}}\n{\"no_alert\": true, \"timeout\": 0.5}\n"), 0);
+  EXPECT_EQ(pressed.back(), "Download the pictures?:1");
+  // Without the mode nothing is pressed for the script.
+  show("Again.", AlertView::AlertType::error);
+  EXPECT_EQ(Run("{\"answer_alerts\": false}\n{\"wait_alert\": true, \"timeout\": 1}\n{\"wait\": 1}\n"), 0);
+  EXPECT_EQ(pressed.size(), 3u);
+  EXPECT_FALSE(AlertView::ShownAlerts().empty());
+}
+
+// A block that keeps failing runs its "between" steps before each new attempt and fails with its
+// last error after the last one; a failing between step does not stop it.
+TEST_F(RobotTest, RetryRunsTheBlockAgainAfterItsBetweenStepsAndTellsItsAttempts) {
+  StartScene("ScreenA");
+  PopupManager::Instance()->OpenPopup("TestUpper");
+  EXPECT_EQ(Run("{\"wait_popup\": \"TestUpper\"}\n"
+                "{\"retry\": 3, \"steps\": [{\"wait\": 0}, {\"wait_text\": \"Never shown\", \"timeout\": 0.2}], "
+                "\"between\": [{\"tap\": {\"handler\": \"OnTapped\"}}, {\"wait_scene\": \"ScreenB\", \"timeout\": 0.1}]}\n"
+                "{\"wait\": 0}\n"),
+            1);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["attempts"], 3);
+  EXPECT_NE(lines[1].value("error", "").find("attempt 3: timed out waiting for text"), std::string::npos) << lines[1];
+  EXPECT_EQ(RecordingPopup::taps, (std::vector<std::string>{"TestUpper", "TestUpper"})) << "before attempts 2 and 3";
+  // A block that passes at once tells no attempts; a bad block is refused.
+  const char* bad[] = {
+      "{\"retry\": 0, \"steps\": [{\"wait\": 0}]}\n",
+      "{\"retry\": 2, \"steps\": []}\n",
+      "{\"retry\": 2, \"steps\": [{\"retry\": 2, \"steps\": [{\"wait\": 0}]}]}\n",
+  };
+  EXPECT_EQ(Run("{\"retry\": 2, \"steps\": [{\"wait\": 0}]}\n"), 0);
+  EXPECT_EQ(lines[0], (json{{"step", 1}, {"ok", true}}));
+  for (const char* script : bad) {
+    EXPECT_EQ(Run(script), 1) << script;
+    EXPECT_EQ(lines.back().value("attempts", 1), 1) << script;
+  }
 }
 
 }  // namespace

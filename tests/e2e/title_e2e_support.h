@@ -117,12 +117,15 @@ inline std::string TreeText(const fs::path& dump, const std::string& nodeName) {
   return "";
 }
 
-// A game request the way the client sends it, for the test's own account moves.
-inline json GameGet(const std::string& baseUrl, const std::string& path, const std::string& socialId) {
+// A game request the way the client sends it, for the test's own account moves: a GET, or a form
+// post when a form is given.
+inline json GameRequest(const std::string& baseUrl, const std::string& path, const std::string& socialId,
+                        const std::string* form) {
   CURL* c = curl_easy_init();
   std::string url = baseUrl + path, got;
   curl_easy_setopt(c, CURLOPT_URL, url.c_str());
   curl_easy_setopt(c, CURLOPT_PROXY, "");
+  if (form) curl_easy_setopt(c, CURLOPT_POSTFIELDS, form->c_str());
   curl_slist* headers = nullptr;
   headers = curl_slist_append(headers, "PLATFORM: 1");
   headers = curl_slist_append(headers, "VERSION: 1.0.0");
@@ -140,28 +143,12 @@ inline json GameGet(const std::string& baseUrl, const std::string& path, const s
   return json::parse(got, nullptr, false);
 }
 
-// A form post the way the client sends it.
+inline json GameGet(const std::string& baseUrl, const std::string& path, const std::string& socialId) {
+  return GameRequest(baseUrl, path, socialId, nullptr);
+}
+
 inline json GamePost(const std::string& baseUrl, const std::string& path, const std::string& socialId, const std::string& form) {
-  CURL* c = curl_easy_init();
-  std::string url = baseUrl + path, got;
-  curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROXY, "");
-  curl_easy_setopt(c, CURLOPT_POSTFIELDS, form.c_str());
-  curl_slist* headers = nullptr;
-  headers = curl_slist_append(headers, "PLATFORM: 1");
-  headers = curl_slist_append(headers, "VERSION: 1.0.0");
-  headers = curl_slist_append(headers, ("SOCIALID: " + socialId).c_str());
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* u) {
-    static_cast<std::string*>(u)->append(d, s * n);
-    return s * n;
-  });
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &got);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, 10L);
-  curl_easy_perform(c);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(c);
-  return json::parse(got, nullptr, false);
+  return GameRequest(baseUrl, path, socialId, &form);
 }
 
 // A work folder per test, removed afterwards unless HL_KEEP_E2E is set (to look at the screenshots).

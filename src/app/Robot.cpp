@@ -27,6 +27,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "net/WebManager.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -402,7 +403,7 @@ class Robot {
     static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text", "tap",
                                   "type",       "wait",       "screenshot",    "dump_save",  "dump_tree",
                                   "drag",       "wheel",      "pinch",         "slide",      "retry",
-                                  "answer_alerts", "kill_after_frames", "no_alert"};
+                                  "answer_alerts", "kill_after_frames", "no_alert", "wait_requests"};
     std::string kind;
     for (const char* k : kinds) {
       if (!j.contains(k)) continue;
@@ -459,6 +460,16 @@ class Robot {
             return m && m->IsShown(*name);
           },
           timeout, "popup \"" + *name + "\"");
+    }
+    // Game time runs as fast as frames can be made, the server's answers in real time: a script that
+    // looks at what an answer changed waits for the answers first.
+    if (kind == "wait_requests") {
+      return Until(
+          [] {
+            WebManager* w = WebManager::InstanceIfExists();
+            return !w || w->RequestsInFlight() == 0;
+          },
+          timeout, "no request in flight");
     }
     if (kind == "wait_no_popup") {
       return Until(

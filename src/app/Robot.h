@@ -5,7 +5,7 @@
 //   {"step": N, "ok": false, "error": "..."}      (the run stops and answers 1)
 //   {"step": N, "ok": false, "skipped": true}     (an "optional" step that timed out)
 // Steps: wait_scene, wait_popup, wait_no_popup, wait_alert, wait_text, tap (handler, text_key,
-// text or path, with "index"), type (a text into the input field with the focus; "enter": true then
+// text or path, with "index"), wait_requests (until no request to the server is in flight), type (a text into the input field with the focus; "enter": true then
 // presses Return), wait, screenshot, dump_save, dump_tree, and the gestures drag, wheel, pinch and
 // slide on a node (see Robot.cpp); "timeout" (seconds, default
 // 30) and "optional" apply to every wait and tap. Paths are relative to the robot file's folder.

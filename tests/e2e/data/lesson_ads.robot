@@ -14,6 +14,7 @@
 {"wait_text": "Reward earned!", "timeout": 10}
 {"tap": {"handler": "OnCloseButtonCliked"}}
 {"wait": 1}
+{"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_ad_reward_tree.txt"}
 {"tap": {"handler": "OnFeverButtonClicked"}}
 {"wait_text": "Thanks! The attic", "timeout": 40}
@@ -22,9 +23,11 @@
 {"wait_text": "Reward in"}
 {"screenshot": "{OUT}/lesson_ad_early.png"}
 {"tap": {"handler": "OnCloseButtonCliked"}}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_ad_closed_save.json"}
 {"tap": {"handler": "OnGabageTapped"}}
 {"wait": 2}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_ad_after_save.json"}
 {"dump_tree": "{OUT}/lesson_ad_after_tree.txt"}
 {"tap": {"handler": "OnBackButtonClicked"}}

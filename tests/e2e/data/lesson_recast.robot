@@ -8,6 +8,7 @@
 {"wait_scene": "LessonScene", "timeout": 60}
 {"wait_text": "Sora's Attic"}
 {"wait": 1.5}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_return_save.json"}
 {"dump_tree": "{OUT}/lesson_return_tree.txt"}
 {"screenshot": "{OUT}/lesson_return.png"}
@@ -22,6 +23,7 @@
 {"wait": 0.5}
 {"tap": {"handler": "OnFeverButtonClicked"}}
 {"wait": 1}
+{"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_second_fever_tree.txt"}
 {"wait_text": "Thanks! The attic", "timeout": 40}
 {"wait": 5.5}

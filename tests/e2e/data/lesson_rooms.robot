@@ -27,6 +27,7 @@
 {"wait_text": "Sora's Attic"}
 {"wait": 1.5}
 {"screenshot": "{OUT}/lesson_room_attic.png"}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_first_save.json"}
 {"tap": {"handler": "OnNextButtonClicked"}}
 {"wait_text": "Yuzuki's Observatory"}
@@ -43,6 +44,7 @@
 {"wait": 1.1}
 {"screenshot": "{OUT}/lesson_pickup.png"}
 {"wait": 1.5}
+{"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_pickup_tree.txt"}
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
@@ -56,20 +58,24 @@
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
 {"wait": 3}
+{"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_full_tree.txt"}
 {"screenshot": "{OUT}/lesson_gauge_full.png"}
 {"tap": {"handler": "OnFeverButtonClicked"}}
 {"wait": 1.5}
 {"screenshot": "{OUT}/lesson_fever.png"}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_fever_save.json"}
 {"wait_text": "Thanks! The attic", "timeout": 40}
 {"wait": 0.5}
 {"screenshot": "{OUT}/lesson_fever_end.png"}
+{"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_fever_end_tree.txt"}
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
 {"wait": 4}
+{"wait_requests": true}
 {"dump_save": "{OUT}/lesson_rooms_save.json"}
 {"tap": {"handler": "OnBackButtonClicked"}}
 {"wait_scene": "MypageScene", "timeout": 60}

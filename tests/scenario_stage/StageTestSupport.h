@@ -279,6 +279,19 @@ class StageTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
   }
   static void Seconds(float s) { Frames(static_cast<int>(std::lround(s * 60))); }
+  // Keys through the device's input path: a press and release a frame apart.
+  static void Key(InputEvent::Type type, hl::Key key) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    Engine::Get().InjectEvent(e);
+  }
+  static void Press(hl::Key key) {
+    Key(InputEvent::Type::KeyDown, key);
+    Frames(1);
+    Key(InputEvent::Type::KeyUp, key);
+    Frames(1);
+  }
   // Runs frames until `cond` holds; answers the seconds it took (-1 when `limit` passed first).
   static float SecondsUntil(const std::function<bool()>& cond, float limit = 30) {
     for (int f = 0; f <= static_cast<int>(limit * 60); ++f) {

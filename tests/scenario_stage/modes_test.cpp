@@ -47,18 +47,6 @@ class ModesTest : public StageTest {
     reader = vc->Reader();
     return *vc;
   }
-  static void Key(InputEvent::Type type, hl::Key key) {
-    InputEvent e;
-    e.type = type;
-    e.key = key;
-    Engine::Get().InjectEvent(e);
-  }
-  static void Press(hl::Key key) {
-    Key(InputEvent::Type::KeyDown, key);
-    Frames(1);
-    Key(InputEvent::Type::KeyUp, key);
-    Frames(1);
-  }
   static void Wheel(float steps) {
     InputEvent e;
     e.type = InputEvent::Type::Wheel;

@@ -71,12 +71,6 @@ class ReadSkip : public StageTest {
     Frames(2);
     return reader->currentMessage;
   }
-  static void Key(InputEvent::Type type, hl::Key key) {
-    InputEvent e;
-    e.type = type;
-    e.key = key;
-    Engine::Get().InjectEvent(e);
-  }
   bool Shown(Node* n) const { return n && n->ActiveInHierarchy(); }
   // A picture for a look (build/screenshots).
   static void Shot(const std::string& name) {

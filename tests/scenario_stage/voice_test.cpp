@@ -83,18 +83,6 @@ class VoiceTest : public StageTest {
     focus = vc->node()->GetComponent<FocusNavigator>();
     ASSERT_NE(focus, nullptr);
   }
-  static void Key(InputEvent::Type type, hl::Key key) {
-    InputEvent e;
-    e.type = type;
-    e.key = key;
-    Engine::Get().InjectEvent(e);
-  }
-  static void Press(hl::Key key) {
-    Key(InputEvent::Type::KeyDown, key);
-    Frames(1);
-    Key(InputEvent::Type::KeyUp, key);
-    Frames(1);
-  }
   // Lets the synthesis thread finish what it was given, then a frame plays it.
   static void Spoken() {
     SelfVoicing::Instance()->FinishSynthesis();

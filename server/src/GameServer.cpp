@@ -153,6 +153,8 @@ int IntField(const Json& body, const char* key, int fallback) {
 
 }  // namespace
 
+void CloseUnanswered(const httplib::Request& request) { DropConnection(request); }
+
 std::optional<std::string> Call::Field(const char* key) const {
   if (!request.has_param(key)) return std::nullopt;
   return request.get_param_value(key);

@@ -32,6 +32,10 @@
 
 namespace hlserver {
 
+// Closes a request's connection without a byte of answer (fault injection: what the web library
+// writes afterwards fails).
+void CloseUnanswered(const httplib::Request& request);
+
 class ErrandService;
 class ShopService;
 

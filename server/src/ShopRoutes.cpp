@@ -1,7 +1,4 @@
 // The shop, store payments and the attribution endpoint of the development server.
-#include <dirent.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,34 +43,6 @@ struct PaymentFaults {
 PaymentFaults& Faults() {
   static PaymentFaults faults;
   return faults;
-}
-
-int PortOf(const sockaddr_storage& address) {
-  if (address.ss_family == AF_INET) return ntohs(reinterpret_cast<const sockaddr_in&>(address).sin_port);
-  if (address.ss_family == AF_INET6) return ntohs(reinterpret_cast<const sockaddr_in6&>(address).sin6_port);
-  return -1;
-}
-
-// Closes the request's connection without an answer (the socket is found by its two ports).
-void DropAnswer(const httplib::Request& request) {
-  DIR* dir = opendir("/proc/self/fd");
-  if (dir == nullptr) return;
-  while (dirent* entry = readdir(dir)) {
-    char* end = nullptr;
-    long fd = std::strtol(entry->d_name, &end, 10);
-    if (end == entry->d_name || *end != '\0' || fd == dirfd(dir)) continue;
-    sockaddr_storage local{}, peer{};
-    socklen_t local_size = sizeof local, peer_size = sizeof peer;
-    if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &local_size) != 0 ||
-        getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peer_size) != 0) {
-      continue;
-    }
-    if (PortOf(local) == request.local_port && PortOf(peer) == request.remote_port) {
-      shutdown(static_cast<int>(fd), SHUT_RDWR);
-      break;
-    }
-  }
-  closedir(dir);
 }
 
 void Die(const char* point) {
@@ -130,7 +99,7 @@ void GameServer::AddShopRoutes() {
       body = ErrorEnvelope("The server failed. Please try again.", kActError);
     }
     if (drop) {
-      DropAnswer(request);
+      CloseUnanswered(request);
       return;
     }
     response.set_content(Dump(body), kJsonType);

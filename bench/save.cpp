@@ -76,6 +76,19 @@ void BM_SaveBytesNoSync(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveBytesNoSync)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// The record's text alone, by concatenation (the first step of every save).
+void BM_RecordText(benchmark::State& state) {
+  SaveData d = ScenarioRecord(static_cast<int>(state.range(0)));
+  int n = 100000;
+  SaveDataWriter writer;
+  writer.Write(d);
+  for (auto _ : state) {
+    NextPage(d, n);
+    benchmark::DoNotOptimize(writer.Write(d).data());
+  }
+}
+BENCHMARK(BM_RecordText)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
 // The same record through the JSON tree, as every save did before.
 void BM_SaveBytesTreeNoSync(benchmark::State& state) {
   SaveData d = ScenarioRecord(static_cast<int>(state.range(0)));

@@ -33,7 +33,48 @@ int Base64Value(char c) {
   return -1;
 }
 
+// Every 12-bit value as its two Base64 characters, so three bytes encode with two lookups.
+struct Base64Pairs {
+  char pair[4096][2];
+  Base64Pairs() {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 4096; ++i) {
+      pair[i][0] = alphabet[i >> 6];
+      pair[i][1] = alphabet[i & 63];
+    }
+  }
+};
+const Base64Pairs kPairs;
+
 }  // namespace
+
+size_t Cipher::Base64EncodeTo(unsigned char* out, const unsigned char* in, size_t n) {
+  unsigned char* to = out;
+  size_t i = 0;
+  // Six bytes a turn; two independent groups keep the lookups apart.
+  for (; i + 6 <= n; i += 6, to += 8) {
+    const uint32_t a = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+    const uint32_t b = uint32_t{in[i + 3]} << 16 | uint32_t{in[i + 4]} << 8 | in[i + 5];
+    std::memcpy(to, kPairs.pair[a >> 12], 2);
+    std::memcpy(to + 2, kPairs.pair[a & 0xfff], 2);
+    std::memcpy(to + 4, kPairs.pair[b >> 12], 2);
+    std::memcpy(to + 6, kPairs.pair[b & 0xfff], 2);
+  }
+  for (; i + 3 <= n; i += 3, to += 4) {
+    const uint32_t a = uint32_t{in[i]} << 16 | uint32_t{in[i + 1]} << 8 | in[i + 2];
+    std::memcpy(to, kPairs.pair[a >> 12], 2);
+    std::memcpy(to + 2, kPairs.pair[a & 0xfff], 2);
+  }
+  if (i < n) {
+    const bool two = i + 1 < n;
+    const uint32_t a = uint32_t{in[i]} << 16 | (two ? uint32_t{in[i + 1]} << 8 : 0);
+    std::memcpy(to, kPairs.pair[a >> 12], 2);
+    to[2] = two ? static_cast<unsigned char>(kPairs.pair[a & 0xfff][0]) : '=';
+    to[3] = '=';
+    to += 4;
+  }
+  return static_cast<size_t>(to - out);
+}
 
 std::string Cipher::CreatePassword(int32_t count) { return CreatePassword(count, BuildSettings::PasswordChars); }
 
@@ -99,7 +140,7 @@ bool Cipher::AppendEncryptedBase64(const std::string& plain, const std::string& 
   unsigned char cipher[kPiece + 2 * kIvBytes];
   size_t held = 0;  // cipher bytes not yet encoded
   auto encode = [&](size_t n) {
-    to += EVP_EncodeBlock(to, cipher, static_cast<int>(n));
+    to += Base64EncodeTo(to, cipher, n);
     std::memmove(cipher, cipher + n, held - n);
     held -= n;
   };
@@ -138,9 +179,8 @@ bool Cipher::DecryptAesBase64(const std::string& base64, const std::string& iv, 
 }
 
 std::string Cipher::Base64Encode(const std::string& bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(Bytes(out), Bytes(bytes), static_cast<int>(bytes.size()));
-  out.resize(static_cast<size_t>(n));
+  std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+  Base64EncodeTo(Bytes(out), Bytes(bytes), bytes.size());
   return out;
 }
 

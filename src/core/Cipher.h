@@ -37,6 +37,10 @@ class Cipher {
 
   // Standard alphabet, "=" padding, no line breaks.
   static std::string Base64Encode(const std::string& bytes);
+  // The same encoding written at `out` (4 characters per 3 bytes, rounded up); answers how many
+  // characters were written. Several times faster than OpenSSL's block encoder: the save file's
+  // text is mostly Base64.
+  static size_t Base64EncodeTo(unsigned char* out, const unsigned char* in, size_t n);
   // Strict: only the standard alphabet, a length that is a multiple of 4 and "=" only at the end.
   static bool Base64Decode(const std::string& text, std::string& bytes);
 };

@@ -124,6 +124,15 @@ bool SaveFile::WriteAt(Pending& file, const char* data, size_t n, uint64_t offse
   return true;
 }
 
+void SaveFile::StartWriteback(Pending& file, uint64_t offset, size_t n) {
+#if defined(__linux__)
+  if (file.fd >= 0 && file.error == 0)
+    ::sync_file_range(file.fd, static_cast<off64_t>(offset), static_cast<off64_t>(n), SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file, (void)offset, (void)n;
+#endif
+}
+
 void SaveFile::Abandon(Pending& file) {
   if (file.fd >= 0) ::close(file.fd);
   file.fd = -1;

@@ -29,6 +29,8 @@ class SaveFile {
   };
   static bool Begin(const std::string& path, Pending& file);
   static bool WriteAt(Pending& file, const char* data, size_t n, uint64_t offset);
+  // Starts the disk writing bytes already written, without waiting, so Commit's sync has less left.
+  static void StartWriteback(Pending& file, uint64_t offset, size_t n);
   static bool Commit(Pending& file);
   static void Abandon(Pending& file);
   // Removes the temporary files that writers of `path` killed mid-write left behind (they hold the

@@ -1,11 +1,15 @@
 #include "core/SaveStream.h"
 
 #include <openssl/evp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -18,14 +22,107 @@ namespace {
 
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-// Enciphered between two hand-overs; a multiple of 48 bytes, so pieces encode without padding.
-constexpr size_t kPiece = 48 * 1024;
-// Marks a hand-over that ends the write early (enciphering failed).
+// The file is written in whole aligned blocks of this size (and the rest at the end): on ext4 the
+// same bytes written in 32 KB pieces starting off a page boundary take a millisecond longer to sync.
+constexpr size_t kWriteBlock = 64 * 1024;
+// Every this many bytes written the disk is set to writing them while the rest is still being made,
+// so the sync at the end waits for less (on ext4 about 0.9 ms less at 1.1 MB).
+constexpr size_t kWritebackBlock = 256 * 1024;
+// Marks a hand-over that ends the write early (enciphering or writing failed).
 constexpr size_t kAbandoned = SIZE_MAX;
 
 void PutInt32(char* at, size_t n) {
   auto u = static_cast<uint32_t>(n);
   for (int i = 0; i < 4; ++i) at[i] = static_cast<char>((u >> (8 * i)) & 0xff);
+}
+
+void HandOver(std::atomic<size_t>& to, size_t n) {
+  to.store(n, std::memory_order_release);
+  to.notify_all();
+}
+
+// While a save runs the stages hand over every few tens of microseconds: a short spin catches the next
+// piece without the wake-up of a sleeping thread (tens of microseconds on a virtual machine). A stage
+// left waiting longer (a slow disk, a machine short of cores) sleeps.
+void AwaitChange(const std::atomic<size_t>& value, size_t old) {
+  for (int i = 0; i < 4096; ++i) {
+    if (value.load(std::memory_order_acquire) != old) return;
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+  }
+  value.wait(old, std::memory_order_acquire);
+}
+
+// A thread kept from the first save to the end of the process, running one task at a time. Starting
+// and ending a thread costs about as much as enciphering 200 KB, every save; a kept one sleeps
+// without cost between saves.
+class Helper {
+ public:
+  // False when no thread can be started; the task is then not run.
+  bool Start(std::function<void()> task) {
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { Loop(); });
+      } catch (const std::system_error&) {
+        return false;
+      }
+    }
+    {
+      std::lock_guard lock(mutex_);
+      task_ = std::move(task);
+    }
+    ++started_;
+    wake_.notify_one();
+    return true;
+  }
+
+  // Until the task handed over last has ended.
+  void Finish() {
+    for (size_t now; (now = ended_.load(std::memory_order_acquire)) != started_;) AwaitChange(ended_, now);
+  }
+
+ private:
+  void Loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return bool(task_); });
+      auto task = std::move(task_);
+      task_ = nullptr;
+      lock.unlock();
+      task();
+      HandOver(ended_, ended_.load(std::memory_order_relaxed) + 1);
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::function<void()> task_;
+  size_t started_ = 0;  // the saving thread's count
+  std::atomic<size_t> ended_{0};
+  std::thread thread_;
+};
+
+// One encodes finished cipher bytes to Base64 while the next are enciphered, the other writes
+// finished Base64 into the file: each keeps pace with the cipher, so only the last piece of each
+// is left when enciphering ends.
+struct Helpers {
+  Helper encoder, writer;
+};
+
+Helpers& SaveHelpers() {
+  // Never destroyed: the threads wait without cost and end with the process. A forked child has none of
+  // its parent's threads, so it leaves the parent's helpers unused and starts its own.
+  static Helpers* helpers = nullptr;
+  [[maybe_unused]] static Helpers* parents = nullptr;  // kept reachable, for leak checkers
+  static pid_t owner = 0;
+  if (!helpers || owner != ::getpid()) {
+    parents = helpers;
+    helpers = new Helpers;
+    owner = ::getpid();
+  }
+  return *helpers;
 }
 
 }  // namespace
@@ -54,59 +151,79 @@ SaveStreamResult WriteSaveStreamed(const std::string& path, const std::string& p
   SaveFile::Pending file;
   if (!SaveFile::Begin(path, file)) return SaveStreamResult::failed;
 
-  // How many leading cipher bytes are final; the helper encodes and writes up to there.
-  std::atomic<size_t> ready{0};
-  auto encodeAndWrite = [&] {
-    size_t encoded = 0;  // cipher bytes encoded
-    size_t written = 0;  // file bytes written
+  // How many leading cipher bytes are final, and how many leading file bytes (the header is).
+  std::atomic<size_t> enciphered{0}, encoded{header};
+  std::atomic<bool> writeFailed{false};
+  auto encode = [&] {
+    size_t done = 0;  // cipher bytes encoded
     for (;;) {
-      size_t now = ready.load(std::memory_order_acquire);
-      if (now == kAbandoned) return;
+      const size_t now = enciphered.load(std::memory_order_acquire);
+      if (now == kAbandoned) return HandOver(encoded, kAbandoned);
       const bool last = now == cipherSize;
       const size_t upTo = last ? now : now / 3 * 3;
-      if (upTo > encoded) {
-        const size_t at = header + encoded / 3 * 4;
-        EVP_EncodeBlock(fileBytes + at, cipherBytes + encoded, static_cast<int>(upTo - encoded));
-        encoded = upTo;
-        const size_t end = last ? bytes.size() : header + encoded / 3 * 4;
-        if (!SaveFile::WriteAt(file, bytes.data() + written, end - written, written)) return;
-        written = end;
+      if (upTo > done) {
+        Cipher::Base64EncodeTo(fileBytes + header + done / 3 * 4, cipherBytes + done, upTo - done);
+        done = upTo;
+        HandOver(encoded, last ? bytes.size() : header + done / 3 * 4);
       }
       if (last) return;
-      ready.wait(now, std::memory_order_acquire);
+      AwaitChange(enciphered, now);
     }
   };
-  std::thread helper;
-  try {
-    helper = std::thread(encodeAndWrite);
-  } catch (const std::system_error&) {
+  auto write = [&] {
+    size_t written = 0, handedToDisk = 0;
+    for (;;) {
+      const size_t now = encoded.load(std::memory_order_acquire);
+      if (now == kAbandoned) return;
+      const size_t upTo = now == bytes.size() ? now : now / kWriteBlock * kWriteBlock;
+      if (upTo > written) {
+        if (!SaveFile::WriteAt(file, bytes.data() + written, upTo - written, written)) {
+          writeFailed.store(true, std::memory_order_relaxed);
+          return;
+        }
+        written = upTo;
+        if (written - handedToDisk >= kWritebackBlock && written != bytes.size()) {
+          SaveFile::StartWriteback(file, handedToDisk, written - handedToDisk);
+          handedToDisk = written;
+        }
+      }
+      if (written == bytes.size()) return;
+      AwaitChange(encoded, now);
+    }
+  };
+  Helpers& helpers = SaveHelpers();
+  if (!helpers.encoder.Start(encode)) {
+    SaveFile::Abandon(file);
+    return SaveStreamResult::unavailable;
+  }
+  if (!helpers.writer.Start(write)) {
+    HandOver(enciphered, kAbandoned);
+    helpers.encoder.Finish();
     SaveFile::Abandon(file);
     return SaveStreamResult::unavailable;
   }
 
-  auto handOver = [&](size_t n) {
-    ready.store(n, std::memory_order_release);
-    ready.notify_one();
-  };
   size_t made = 0;
   bool ok = true;
-  for (size_t at = 0; at < plain.size() && ok; at += kPiece) {
-    const size_t n = std::min(kPiece, plain.size() - at);
+  for (size_t at = 0; at < plain.size() && ok && !writeFailed.load(std::memory_order_relaxed); at += kSaveStreamPiece) {
+    const size_t n = std::min(kSaveStreamPiece, plain.size() - at);
     int out = 0;
     ok = EVP_EncryptUpdate(ctx.get(), cipherBytes + made, &out, reinterpret_cast<const unsigned char*>(plain.data()) + at,
                            static_cast<int>(n)) == 1;
     made += static_cast<size_t>(out);
-    if (ok) handOver(made);
+    if (ok) HandOver(enciphered, made);
   }
   int out = 0;
-  ok = ok && EVP_EncryptFinal_ex(ctx.get(), cipherBytes + made, &out) == 1;
+  ok = ok && !writeFailed.load(std::memory_order_relaxed) && EVP_EncryptFinal_ex(ctx.get(), cipherBytes + made, &out) == 1;
   made += static_cast<size_t>(out);
-  ok = ok && made == cipherSize;
-  handOver(ok ? made : kAbandoned);
-  helper.join();
-  if (!ok || file.error != 0) {
+  const bool complete = ok && made == cipherSize;
+  HandOver(enciphered, complete ? made : kAbandoned);
+  helpers.encoder.Finish();
+  helpers.writer.Finish();
+  if (!complete || file.error != 0) {
+    const bool cipherFailed = !complete && !writeFailed.load(std::memory_order_relaxed);
     SaveFile::Abandon(file);
-    return ok ? SaveStreamResult::failed : SaveStreamResult::unavailable;
+    return cipherFailed ? SaveStreamResult::unavailable : SaveStreamResult::failed;
   }
   return SaveFile::Commit(file) ? SaveStreamResult::written : SaveStreamResult::failed;
 }

@@ -179,6 +179,24 @@ TEST(Cipher, Base64UsesTheStandardAlphabetWithPadding) {
   }
 }
 
+// The save's own encoder against OpenSSL's at every length around its six- and three-byte turns and
+// the padding, over every byte value.
+TEST(Cipher, Base64EncoderMatchesOpenSsl) {
+  std::string bytes;
+  for (int i = 0; i < 700; ++i) bytes.push_back(static_cast<char>((i * 167 + 13) & 0xff));
+  for (size_t n = 0; n <= bytes.size(); n += n < 64 ? 1 : 37) {
+    SCOPED_TRACE(n);
+    std::string ours(4 * ((n + 2) / 3) + 1, '#'), theirs(ours.size(), '\0');
+    size_t written = Cipher::Base64EncodeTo(reinterpret_cast<unsigned char*>(ours.data()),
+                                            reinterpret_cast<const unsigned char*>(bytes.data()), n);
+    int expected = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(theirs.data()),
+                                   reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(n));
+    ASSERT_EQ(written, static_cast<size_t>(expected));
+    EXPECT_EQ(ours.substr(0, written), theirs.substr(0, written));
+    EXPECT_EQ(ours[written], '#');  // nothing past the end
+  }
+}
+
 TEST(Cipher, PasswordsUseEveryCharacterOfTheSetAndNothingElse) {
   const std::string chars = BuildSettings::PasswordChars;
   ASSERT_EQ(chars.size(), 62u);

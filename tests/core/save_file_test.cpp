@@ -365,7 +365,7 @@ TEST_F(SaveFileTest, AFailedSaveIsToldOnceWithItsCauseAndTheSavedFileStays) {
 // sizes, and for one of many pieces.
 TEST_F(SaveFileTest, AFileWrittenWhileMadeIsTheLayoutMadeInOneGo) {
   const std::string iv = "0123456789abcdef";
-  const size_t piece = 48 * 1024;
+  const size_t piece = kSaveStreamPiece;
   for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{47}, size_t{48}, size_t{49},
                       piece - 1, piece, piece + 1, 3 * piece + 5, size_t{1} << 20}) {
     std::string plain(size, ' ');

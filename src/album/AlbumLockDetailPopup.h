@@ -1,7 +1,7 @@
 #pragma once
 // "AlbumLockDetail": what unlocks an item, one row per condition with its mark, and a button to the
 // chapter on the flowchart.
-#include "achieve/LockData.h"
+#include "records/LockData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

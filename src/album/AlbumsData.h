@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "achieve/LockData.h"
 #include "core/JsonFields.h"
+#include "records/LockData.h"
 
 namespace hl {
 

@@ -2,7 +2,7 @@
 // "ErrandDetail": the chosen character and place with the errand's length, its price in rubies and
 // the friendliness it brings; OK starts it on the server ("ShortageRuby" when rubies are short),
 // then the list closes and the running errand opens.
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "engine/Component.h"
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 
 namespace hl {
 

@@ -11,11 +11,11 @@
 #include "engine/ui/Text.h"
 #include "errand/ErrandListPopup.h"
 #include "errand/ErrandRewardPopup.h"
-#include "errand/ErrandTime.h"
 #include "home/MypageData.h"
 #include "home/MypageViewController.h"
 #include "net/ApiPaths.h"
 #include "net/WebManager.h"
+#include "records/ErrandTime.h"
 #include "story/StoryScreens.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
@@ -81,7 +81,7 @@ void ErrandPopup::SendParamData(const ErrandSlotData& data) {
 
 void ErrandPopup::Update(float) {
   if (slotData.status.is_finish || !animeTimeLabel) return;
-  std::string text = ErrandTime::CountdownText(slotData.status, ErrandTime::NowMilliseconds());
+  std::string text = ErrandTime::CountdownText(slotData.status, MypageViewController::NowMilliseconds());
   if (!text.empty()) {
     animeTimeLabel->SetText(text);
     return;

@@ -2,7 +2,7 @@
 // "Errand": a slot's errand under way, the place with the character's errand animation
 // ("Prefab/Odekake/" + the slot's animation name) and the countdown; once the time is up, the
 // finished view, whose OK collects the rewards ("api/errand/finish.json") and shows them.
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

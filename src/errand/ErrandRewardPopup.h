@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "achieve/BonusData.h"
+#include "records/BonusData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

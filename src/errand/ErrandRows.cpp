@@ -8,7 +8,8 @@
 #include "engine/ui/Text.h"
 #include "errand/ErrandPlace.h"
 #include "errand/ErrandSlot.h"
-#include "errand/ErrandTime.h"
+#include "home/MypageViewController.h"
+#include "records/ErrandTime.h"
 #include "story/StoryScreens.h"
 #include "ui/UiSprites.h"
 
@@ -47,7 +48,7 @@ void ErrandSlot::Init(const ErrandSlotData& slot, std::function<void(const Erran
   if (button) button->interactable = !slot.is_lock;
   if (stateLabel) {
     std::string key = slot.is_lock                                              ? "errandSlot_locked"
-                      : ErrandTime::IsBack(slot.status, ErrandTime::NowMilliseconds()) ? "errandSlot_back"
+                      : ErrandTime::IsBack(slot.status, MypageViewController::NowMilliseconds()) ? "errandSlot_back"
                       : slot.status.is_running                                  ? "errandSlot_running"
                                                                                 : "errandSlot_free";
     std::string text = AppManager::GetLocalizeText(key);

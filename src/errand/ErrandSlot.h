@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 
 namespace hl {
 

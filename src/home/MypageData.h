@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "achieve/BonusData.h"
 #include "core/JsonFields.h"
 #include "core/SaveData.h"
-#include "errand/ErrandRecords.h"
+#include "records/BonusData.h"
+#include "records/EarlyClearData.h"
+#include "records/ErrandRecords.h"
 #include "net/PlayerData.h"
-#include "story/EarlyClearData.h"
 
 namespace hl {
 

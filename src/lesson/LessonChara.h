@@ -13,7 +13,7 @@
 
 #include "engine/Component.h"
 #include "engine/render/Texture.h"
-#include "lesson/LessonFriendlyData.h"
+#include "records/LessonFriendlyData.h"
 
 namespace hl {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/JsonFields.h"
-#include "lesson/LessonFriendlyData.h"
 #include "net/PlayerData.h"
+#include "records/LessonFriendlyData.h"
 
 namespace hl {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Why a character's friendliness cannot rise: "LessonFriendlyLock" shows the condition of the next
 // level with its picture, "LessonFriendlyMax" says the top level is reached.
-#include "lesson/LessonFriendlyData.h"
+#include "records/LessonFriendlyData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -10,7 +10,7 @@
 
 #include "engine/Math.h"
 #include "net/PlayerData.h"
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -15,8 +15,8 @@
 #include "core/SingletonManager.h"
 #include "engine/Component.h"
 #include "engine/Object.h"
+#include "records/ShopProductData.h"
 #include "services/StoreService.h"
-#include "shop/ShopProductData.h"
 
 namespace hl {
 

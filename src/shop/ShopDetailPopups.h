@@ -2,7 +2,7 @@
 // The shop's small popups: a locked product's unlock condition ("ShopLockDetail"), a product's
 // details ("ShopDetail"), the mileage reward ("MileageReward") and the notice that the monthly pack
 // ends soon ("MonthlyPackFinish").
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

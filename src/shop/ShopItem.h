@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/Component.h"
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 
 namespace hl {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/Component.h"
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "story/EarlyClearData.h"
+#include "records/EarlyClearData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -10,7 +10,7 @@
 
 #include "core/SingletonManager.h"
 #include "engine/Component.h"
-#include "story/EarlyClearData.h"
+#include "records/EarlyClearData.h"
 
 namespace hl {
 

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 #include "ui/PopupBase.h"
 
 namespace hl {

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "achieve/BonusData.h"
 #include "errand/ErrandRewardPopup.h"
-#include "errand/ErrandTime.h"
+#include "records/BonusData.h"
+#include "records/ErrandTime.h"
 
 namespace hl {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/JsonFields.h"
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "lesson/LessonFriendlyData.h"
+#include "records/LessonFriendlyData.h"
 
 namespace hl {
 

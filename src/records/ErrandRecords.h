@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/JsonFields.h"
-#include "lesson/LessonFriendlyData.h"
+#include "records/LessonFriendlyData.h"
 
 namespace hl {
 

@@ -1,4 +1,4 @@
-#include "shop/ShopProductData.h"
+#include "records/ShopProductData.h"
 
 namespace hl {
 

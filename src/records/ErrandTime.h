@@ -1,19 +1,17 @@
 #pragma once
-// The errand countdown as every errand screen reads it: the time left is the end time minus now,
-// shown by the countdown pattern ("1:02:05", "1:05", "45"); an errand is back once that is negative
-// or once the server has said so.
+// The errand countdown as every errand screen and the home screen's badge read it: the time left is
+// the end time minus now, shown by the countdown pattern ("1:02:05", "1:05", "45"); an errand is back
+// once that is negative or once the server has said so. Now is the caller's (the home screen's clock).
 #include <cstdint>
 #include <string>
 
 #include "core/TimeSpan.h"
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 
 namespace hl {
 
 class ErrandTime {
  public:
-  // The current time in Unix milliseconds (the home screen's clock, which tests replace).
-  static int64_t NowMilliseconds();
   // `end_sec` minus now. A device clock set back before the start would show more than the
   // errand's whole length; the time left never exceeds that length.
   static TimeSpan TimeLeft(const ErrandSlotDetailData& status, int64_t nowMilliseconds);

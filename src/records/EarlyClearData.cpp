@@ -1,4 +1,4 @@
-#include "story/EarlyClearData.h"
+#include "records/EarlyClearData.h"
 
 namespace hl {
 

@@ -1,15 +1,12 @@
-#include "errand/ErrandTime.h"
+#include "records/ErrandTime.h"
 
 #include <algorithm>
 
 #include "core/DateTime.h"
 #include "core/ExtensionDateTime.h"
 #include "core/ExtensionTimeSpan.h"
-#include "home/MypageViewController.h"
 
 namespace hl {
-
-int64_t ErrandTime::NowMilliseconds() { return MypageViewController::NowMilliseconds(); }
 
 TimeSpan ErrandTime::TimeLeft(const ErrandSlotDetailData& status, int64_t nowMilliseconds) {
   DateTime end = ExtensionDateTime::UnixTimeToDateTime(status.end_sec);

@@ -1,4 +1,4 @@
-#include "errand/ErrandRecords.h"
+#include "records/ErrandRecords.h"
 
 namespace hl {
 

@@ -26,10 +26,8 @@
 #include "scenario/ScenarioViewController.h"
 #include "services/TutorialHelpPopup.h"
 #include "services/WebViewController.h"
-#include "shop/ShopPopup.h"
-#include "story/EarlyClearBonusManager.h"
-#include "story/FlowchartViewController.h"
 #include "ui/EscapeKey.h"
+#include "ui/FeatureOpener.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -95,6 +93,11 @@ const ErrandSlotData* MypageViewController::RunningErrand(const ErrandSlotsData&
 }
 
 MypageViewController* MypageViewController::Current() { return CurrentSlot(); }
+
+std::vector<std::function<void()>>& MypageViewController::UIReadyListeners() {
+  static std::vector<std::function<void()>> listeners;
+  return listeners;
+}
 
 // --- life ---
 
@@ -264,8 +267,8 @@ void MypageViewController::InitUI() {
   if (LoadingManager* loading = LoadingManager::Instance()) loading->Hide();
   if (SoundManager* sound = SoundManager::Instance()) sound->PlayBGM(mypageData.bgm_filepath);
   LayoutTween::PlayAll(node());
-  // The early clear widget shows itself on home and follows the home record from here on.
-  if (auto* early = EarlyClearBonusManager::Instance()) early->UpdateEarlyClear();
+  // What shows itself on home once it is ready (the early clear widget) follows from here on.
+  for (const auto& listener : UIReadyListeners()) listener();
   if (AppManager::saveData.is_first_mypage) {
     OnHelpButtonClicked();
     AppManager::saveData.is_first_mypage = false;
@@ -315,19 +318,17 @@ void MypageViewController::Update(float) {
 
 // --- menu ---
 
-void MypageViewController::OnShopButtonClicked() { ShopPopup::Open(0); }
+void MypageViewController::OnShopButtonClicked() { FeatureOpener::OpenShop(0); }
 
 // The ruby counter's "+": the shop switches to its ruby tab once it has its tabs.
-void MypageViewController::OnShopButtonClickedRubies() { ShopPopup::Open(0, true); }
+void MypageViewController::OnShopButtonClickedRubies() { FeatureOpener::OpenShop(0, true); }
 
 void MypageViewController::OnExchangesButtonClicked() { LoadScene("ExchangesScene"); }
 void MypageViewController::OnAchieveButtonClicked() { LoadScene("AchieveScene"); }
 
 void MypageViewController::OnFlowChartButtonClicked() {
   // The flowchart comes back here and highlights no chapter.
-  FlowchartViewController::prevSceneName = "MypageScene";
-  FlowchartViewController::highlightChapterId = 0;
-  LoadScene("FlowchartScene");
+  FeatureOpener::OpenFlowchart("MypageScene", 0);
 }
 
 void MypageViewController::OnAlbumButtonClicked() { LoadScene("AlbumScene"); }

@@ -52,6 +52,9 @@ class MypageViewController : public Behaviour {
 
   // The open home screen, if there is one.
   static MypageViewController* Current();
+  // Run each time a home screen's record and pictures are in and it shows itself: what lives above
+  // home and appears on it (the early clear widget) joins here when the program starts.
+  static std::vector<std::function<void()>>& UIReadyListeners();
 
   // "##0%" of open / total: the value times 100, rounded; an album without items reads 0%.
   static std::string AlbumPercent(int32_t open, int32_t total);

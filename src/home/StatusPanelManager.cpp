@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
-#include "shop/ShopPopup.h"
+#include "ui/FeatureOpener.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
 
@@ -220,7 +220,7 @@ Routine StatusPanelManager::ShopAnimation() {
 // --- controls ---
 
 void StatusPanelManager::OnShopButtonClicked() {
-  ShopPopup::Open(0);
+  FeatureOpener::OpenShop(0);
 }
 
 void StatusPanelManager::OnStartStatusLongPress() { isUpdateRemainingTime = true; }

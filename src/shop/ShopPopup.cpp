@@ -18,6 +18,7 @@
 #include "story/StoryScreens.h"
 #include "story/TicketCheckPopup.h"
 #include "ui/ContentTab.h"
+#include "ui/FeatureOpener.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
 #include "ui/UiSprites.h"
@@ -25,6 +26,9 @@
 namespace hl {
 
 HL_REGISTER_COMPONENT(ShopPopup);
+
+// The screens below the shop (home, the status panel) open it through the feature opener.
+static const bool kShopOpener = (FeatureOpener::shop = &ShopPopup::Open, true);
 
 void ShopPopup::Open(int32_t tab, bool rubies) {
   PopupManager* popups = PopupManager::Instance();

@@ -5,12 +5,19 @@
 #include "engine/Layout.h"
 #include "engine/ui/Text.h"
 #include "shop/ShopPopup.h"
+#include "ui/FeatureOpener.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
 
 namespace hl {
 
 HL_REGISTER_COMPONENT(ShortageRubyPopup);
+
+// The screens below the shop (the ticket check) open this popup through the feature opener.
+static const bool kShortageRubyOpener = (FeatureOpener::shortageRuby = [](std::function<void()> onCancel) {
+  ShortageRubyPopup::OnCancelCallback = std::move(onCancel);
+  if (auto* popups = PopupManager::Instance()) popups->OpenPopup(ShortageRubyPopup::kName);
+}, true);
 
 void ShortageRubyPopup::Awake() {
   RegisterHandler("OnCloseButtonCliked", [this] { OnCloseButtonCliked(); });

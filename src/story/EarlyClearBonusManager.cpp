@@ -18,6 +18,12 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(EarlyClearBonusManager);
 
+// The widget shows itself on home and follows the home record from the moment home is ready (the
+// first call makes the manager).
+static const bool kFollowsHome = (MypageViewController::UIReadyListeners().push_back([] {
+  if (auto* early = EarlyClearBonusManager::Instance()) early->UpdateEarlyClear();
+}), true);
+
 namespace {
 
 bool SameBonus(const EarlyClearData& a, const EarlyClearData& b) {

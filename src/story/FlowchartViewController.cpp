@@ -15,6 +15,7 @@
 #include "story/ChapterButton.h"
 #include "story/SkillMissionPopup.h"
 #include "story/StoryScreens.h"
+#include "ui/FeatureOpener.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -27,6 +28,13 @@ namespace hl {
 HL_REGISTER_COMPONENT(FlowchartViewController);
 HL_REGISTER_COMPONENT(FlowchartButton);
 HL_REGISTER_COMPONENT(FlowchartChapterArea);
+
+// The screens below the story (home) open the flowchart through the feature opener.
+static const bool kFlowchartOpener = (FeatureOpener::flowchart = [](const std::string& returnScene, int32_t chapterId) {
+  FlowchartViewController::prevSceneName = returnScene;
+  FlowchartViewController::highlightChapterId = chapterId;
+  if (NavigationManager* nav = NavigationManager::Instance()) nav->LoadScene("FlowchartScene", false);
+}, true);
 
 namespace {
 constexpr const char* kTutorialHelp = "TutorialHelp";

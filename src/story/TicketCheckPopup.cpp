@@ -9,10 +9,10 @@
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "net/WebManager.h"
-#include "shop/ShortageRubyPopup.h"
 #include "story/ScenarioLifecycle.h"
 #include "story/ScriptData.h"
 #include "story/StoryScreens.h"
+#include "ui/FeatureOpener.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupParts.h"
 
@@ -136,8 +136,7 @@ void TicketCheckPopup::OnOKButtonCliked() {
               WebManager::Guard(this, [this] { busy_ = false; }));
     return;
   }
-  ShortageRubyPopup::OnCancelCallback = std::exchange(OnCancelCallback, nullptr);
-  if (auto* popups = PopupManager::Instance()) popups->OpenPopup(ShortageRubyPopup::kName);
+  FeatureOpener::OpenShortageRuby(std::exchange(OnCancelCallback, nullptr));
 }
 
 void TicketCheckPopup::OpenStory() {

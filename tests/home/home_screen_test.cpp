@@ -1,12 +1,18 @@
 // The home screen in this process against the development server: the record and its cache,
 // labels, locks, badges, the current story, first-visit help, the home download, the ticket
-// countdown with its hold balloon, and the menu buttons.
+// countdown with its hold balloon, and the menu buttons, those of the features above home too.
+#include <utility>
+
 #include "home/MypageViewController.h"
 #include "net/DownloadViewController.h"
 #include "services/TutorialHelpPopup.h"
 #include "services/WebView.h"
 #include "services/WebViewController.h"
+#include "shop/ShopPopup.h"
+#include "story/EarlyClearBonusManager.h"
+#include "story/FlowchartViewController.h"
 #include "title/ScreenFixture.h"
+#include "ui/FeatureOpener.h"
 #include "ui/PopupParts.h"
 
 namespace hl::test {
@@ -261,6 +267,41 @@ TEST_F(HomeScreenTest, MenuButtons) {
   Tap(home->albumButton->node());
   Frames(30);
   EXPECT_EQ(SceneName(), "MypageScene");
+}
+
+// The shop, the flowchart and the early clear widget stand above home, which knows them only through
+// what they registered: the buttons open them as before, the widget joins home once it is ready,
+// and a button whose feature registered nothing tells the player so and leaves home as it is.
+TEST_F(HomeScreenTest, TheFeaturesAboveHomeOpenFromItsMenuAndShowOnIt) {
+  if (auto* old = EarlyClearBonusManager::InstanceIfExists()) old->GetNode()->Destroy();
+  Frames(2);
+  ASSERT_EQ(EarlyClearBonusManager::InstanceIfExists(), nullptr);
+  OpenHome();
+  EXPECT_NE(EarlyClearBonusManager::InstanceIfExists(), nullptr) << "home ready brings the story's widget";
+  CloseHelp();
+
+  TapHandler(SceneRoot(), "OnShopButtonClickedRubies");
+  ASSERT_TRUE(RunUntil([&] { return PopupShown(ShopPopup::kName); }));
+  Popups().ClosePopup(ShopPopup::kName);
+  ASSERT_TRUE(RunUntil([&] { return Popups().PopupCount() == 0; }));
+  Frames(2);
+
+  FeatureOpener::ShopFn shop = std::exchange(FeatureOpener::shop, nullptr);
+  TapHandler(SceneRoot(), "OnShopButtonClicked");
+  AlertView* notice = WaitAlert();
+  FeatureOpener::shop = shop;
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->messageText->text, AppManager::GetLocalizeText("featureOpener_unavailable"));
+  EXPECT_EQ(Popups().PopupCount(), 0);
+  Press(notice, 0);
+  Frames(2);
+  EXPECT_EQ(SceneName(), "MypageScene");
+
+  FlowchartViewController::highlightChapterId = 4;  // left by a visit from the album
+  TapHandler(SceneRoot(), "OnFlowChartButtonClicked");
+  ASSERT_TRUE(RunUntil([&] { return NetGameTest::SceneReady("FlowchartScene"); }));
+  EXPECT_EQ(FlowchartViewController::prevSceneName, "MypageScene");
+  EXPECT_EQ(FlowchartViewController::highlightChapterId, 0);
 }
 
 }  // namespace

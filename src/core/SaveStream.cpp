@@ -1,6 +1,7 @@
 #include "core/SaveStream.h"
 
 #include <openssl/evp.h>
+#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -60,11 +61,18 @@ void AwaitChange(const std::atomic<size_t>& value, size_t old, bool spin) {
 // without cost between saves.
 class Helper {
  public:
+  explicit Helper(const char* name) : name_(name) {}
+
   // False when no thread can be started; the task is then not run.
   bool Start(std::function<void()> task) {
     if (!thread_.joinable()) {
       try {
-        thread_ = std::thread([this] { Loop(); });
+        thread_ = std::thread([this] {
+#if defined(__linux__)
+          ::pthread_setname_np(::pthread_self(), name_);  // as `top -H` and debuggers show it
+#endif
+          Loop();
+        });
       } catch (const std::system_error&) {
         return false;
       }
@@ -97,6 +105,7 @@ class Helper {
     }
   }
 
+  const char* name_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::function<void()> task_;
@@ -109,7 +118,7 @@ class Helper {
 // finished Base64 into the file: each keeps pace with the cipher, so only the last piece of each
 // is left when enciphering ends. On a machine of two cores the first does both.
 struct Helpers {
-  Helper encoder, writer;
+  Helper encoder{"hl-save-encode"}, writer{"hl-save-write"};
 };
 
 Helpers& SaveHelpers() {

@@ -83,22 +83,50 @@ class FocusScreensTest : public ScreenTest {
 };
 
 TEST_F(FocusScreensTest, TabWalksEachScreenInReadingOrder) {
+  // Home: the top row from the left (the ruby count's "+" named by the focus texts), then the story
+  // panel and the menu along the bottom. Achievements: back, the status panel's shop (kept outside
+  // the screen), help, then each row's reward with the words of its row; claims not reached yet are
+  // not offered.
   struct Case {
     const char* scene;
     std::vector<std::string> first;
   };
   const Case cases[] = {
-      {"MypageScene", {}},
-      {"AchieveScene", {}},
+      {"MypageScene",
+       {"Buy rubies, button", "News, button", "Help, button", "Settings, button",
+        "Current Story, Read: Prologue 1: The Last Stop, button", "Story, button", "Lesson, button"}},
+      {"AchieveScene",
+       {"Back, button", "Shop, button", "Help, button",
+        "Reward, Reward: rubies x50, Finish your first story, 0 / 1, button",
+        "Reward, Reward: rubies x30, Pick up 10 things in the lesson rooms, 0 / 10, button"}},
   };
   for (const Case& c : cases) {
     Open(c.scene);
     ASSERT_NE(Focus(), nullptr) << c.scene << " takes no keyboard focus";
     std::vector<std::string> walked = Walk(static_cast<int>(c.first.size()));
     EXPECT_EQ(walked, c.first) << c.scene << ": " << Joined(walked);
-    std::printf("%s: %s\n", c.scene, Joined(Walk(12)).c_str());
+    Shot(std::string("focus_") + c.scene);
+    // Shift+Tab walks back the same way.
+    Key(hl::Key::Tab, true);
+    ASSERT_NE(Focus()->Focused(), nullptr);
+    EXPECT_EQ(SelfVoicing::Describe(*Focus()->Focused()), c.first[c.first.size() - 2]) << c.scene;
   }
 }
 
+TEST_F(FocusScreensTest, AHiddenOrLockedButtonIsLeftOutAndEscapeGoesBackHome) {
+  Open("MypageScene");
+  Node* story = ButtonWithHandler(SceneRoot(), "OnFlowChartButtonClicked")->node();
+  Node* lesson = ButtonWithHandler(SceneRoot(), "OnLessonButtonClicked")->node();
+  story->SetActive(false);
+  lesson->GetComponent<Button>()->interactable = false;
+  std::vector<std::string> walked = Walk(6);
+  EXPECT_EQ(walked[4], "Current Story, Read: Prologue 1: The Last Stop, button");
+  EXPECT_EQ(walked[5], "Shop, button") << "the hidden story button and the locked lesson are passed: " << Joined(walked);
+
+  // Achievements has no Escape of its own: it closes what lies on top, then takes the way back.
+  Open("AchieveScene");
+  Key(hl::Key::Escape);
+  EXPECT_TRUE(RunUntil([] { return NetGameTest::SceneReady("MypageScene"); })) << SceneName();
+}
 }  // namespace
 }  // namespace hl::test

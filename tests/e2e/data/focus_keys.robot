@@ -13,6 +13,12 @@
 {"key": "Tab", "until": {"handler": "OnStartButtonClicked"}}
 {"screenshot": "{OUT}/focus_title.png"}
 {"key": "Return"}
+# Home's pictures are downloaded first: the download screen asks.
+{"wait_alert": true, "timeout": 20}
+{"key": "Tab", "until": {"text_key": "common_yes"}, "times": 4}
+{"wait": 0.5}
+{"screenshot": "{OUT}/focus_download.png"}
+{"key": "Return"}
 {"wait_scene": "MypageScene", "timeout": 60}
 {"wait_popup": "TutorialHelp", "timeout": 10}
 {"key": "Tab", "until": {"handler": "OnNextButtonCliked"}}

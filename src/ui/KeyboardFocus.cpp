@@ -24,6 +24,8 @@ class EscapeGoesBack : public Behaviour {
   const char* TypeName() const override { return "EscapeGoesBack"; }
   void Update(float) override {
     if (!EventSystem::GetKeyDown(Key::Escape) || EventSystem::Focus()) return;
+    // A screen opened over this one (a story played from the album) has the keys.
+    if (FocusNavigator* active = FocusNavigator::Active(); active && active->node() != node()) return;
     // A screen on its way out takes no more keys.
     if (auto* navigation = NavigationManager::InstanceIfExists(); navigation && navigation->isFading) return;
     if (EscapeKey::CloseTopmost()) return;

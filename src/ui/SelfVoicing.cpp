@@ -206,7 +206,8 @@ std::string SelfVoicing::Describe(const Selectable& control) {
   std::string words = WordsOf(n);
   // A control with no words of its own (an icon) is spoken by the name the focus texts give it,
   // else by its node's name.
-  if (words.empty()) words = AppManager::GetLocalizeText("focus_" + n->name);
+  const std::string nameKey = "focus_" + n->name;
+  if (words.empty()) words = AppManager::GetLocalizeText(nameKey);
   if (words.empty()) words = NameWords(n->name);
   if (auto* toggle = dynamic_cast<const Toggle*>(&control)) {
     // A toggle of a row (an on/off pair) is named with its row's words first.

@@ -2,6 +2,7 @@
 // terms, the start choice, account creation and its save failure, the start button walking the
 // first missing step, the transfer code, and the help, contact and settings buttons.
 #include "home/MypageViewController.h"
+#include "net/ApiPaths.h"
 #include "net/DownloadViewController.h"
 #include "services/WebView.h"
 #include "services/WebViewController.h"
@@ -273,6 +274,35 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
   ASSERT_TRUE(RunUntil([&] { return NetGameTest::SceneReady("TopScene") && t->userChecked; }));
   EXPECT_FALSE(Popups().IsOpen("StartConfirm"));
   EXPECT_EQ(ShownID(t), AppManager::GetLocalizeText("top_userid") + " " + other.player.player_id);
+}
+
+TEST_F(TitleFlowTest, ATransferCodeIsSentOnceWhileItsRetryIsAsked) {
+  PlayerCreateData other = NewAccount();
+  Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
+  std::string code = token["data"].value("token", "");
+  ASSERT_FALSE(code.empty()) << token.dump();
+  Server().AddFault({{"kind", "drop"}, {"path", ApiPaths::PlayerTakeover.path}, {"count", 1}});
+
+  OpenTitle();
+  Agree();
+  ASSERT_TRUE(PopupShown("StartConfirm"));
+  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
+  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
+  auto* popup = Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  ASSERT_NE(popup, nullptr);
+  popup->codeInput->SetText(code);
+  TapHandler(Popup("InputDataTransferCode"), "OnOKButtonCliked");
+  // The connection is lost: the network alert offers to send the code again. Until it is answered
+  // the request is not over, and another OK (a key press behind the alert) sends nothing.
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr);
+  popup->OnOKButtonCliked();
+  EXPECT_EQ(WebManager::Instance()->RequestsInFlight(), 0) << "the code went out twice";
+  Press(alert, 0);
+  ASSERT_TRUE(RunUntil([&] { return popup->submit; }));
+  EXPECT_EQ(AppManager::saveData.player_id, other.player.player_id);
+  Frames(10);
+  EXPECT_TRUE(AlertView::ShownAlerts().empty()) << "no second answer refused the used code";
 }
 
 TEST_F(TitleFlowTest, ClosingTheTransferPopupAsksTheStartChoiceAgain) {

@@ -47,6 +47,20 @@ class TitleFlowTest : public ScreenTest {
     TapHandler(Popup("StartConfirm"), "OnNewButtonClicked");
   }
   std::string ShownID(TopViewController* t) { return t && t->userIDLabel ? t->userIDLabel->text : ""; }
+  // A transfer code for the account `other`, made on the server.
+  static std::string TransferCode(const PlayerCreateData& other) {
+    Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
+    std::string code = token["data"].value("token", "");
+    EXPECT_FALSE(code.empty()) << token.dump();
+    return code;
+  }
+  // From the start choice ("continue") to the transfer code popup.
+  InputDataTransferCodePopup* OpenTransferPopup() {
+    EXPECT_TRUE(PopupShown("StartConfirm"));
+    TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
+    EXPECT_TRUE(PopupShown("InputDataTransferCode"));
+    return Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  }
 };
 
 TEST_F(TitleFlowTest, FirstStartTermsNewAccountAndStart) {
@@ -226,16 +240,12 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
   // The other device's account and its code.
   PlayerCreateData other = NewAccount();
   ASSERT_FALSE(other.social_id.empty());
-  Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
-  std::string code = token["data"].value("token", "");
-  ASSERT_FALSE(code.empty()) << token.dump();
+  std::string code = TransferCode(other);
+  ASSERT_FALSE(code.empty());
 
   TopViewController* t = OpenTitle();
   Agree();
-  ASSERT_TRUE(PopupShown("StartConfirm"));
-  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
-  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
-  auto* popup = Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  InputDataTransferCodePopup* popup = OpenTransferPopup();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->codeInput->text, "");
 
@@ -278,17 +288,13 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
 
 TEST_F(TitleFlowTest, ATransferCodeIsSentOnceWhileItsRetryIsAsked) {
   PlayerCreateData other = NewAccount();
-  Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
-  std::string code = token["data"].value("token", "");
-  ASSERT_FALSE(code.empty()) << token.dump();
+  std::string code = TransferCode(other);
+  ASSERT_FALSE(code.empty());
   Server().AddFault({{"kind", "drop"}, {"path", ApiPaths::PlayerTakeover.path}, {"count", 1}});
 
   OpenTitle();
   Agree();
-  ASSERT_TRUE(PopupShown("StartConfirm"));
-  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
-  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
-  auto* popup = Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  InputDataTransferCodePopup* popup = OpenTransferPopup();
   ASSERT_NE(popup, nullptr);
   popup->codeInput->SetText(code);
   TapHandler(Popup("InputDataTransferCode"), "OnOKButtonCliked");
@@ -308,9 +314,7 @@ TEST_F(TitleFlowTest, ATransferCodeIsSentOnceWhileItsRetryIsAsked) {
 TEST_F(TitleFlowTest, ClosingTheTransferPopupAsksTheStartChoiceAgain) {
   TopViewController* t = OpenTitle();
   Agree();
-  ASSERT_TRUE(PopupShown("StartConfirm"));
-  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
-  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
+  ASSERT_NE(OpenTransferPopup(), nullptr);
   TapHandler(Popup("InputDataTransferCode"), "OnCloseButtonCliked");
   ASSERT_TRUE(PopupShown("StartConfirm"));
   EXPECT_FALSE(t->userChecked);

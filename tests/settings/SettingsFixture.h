@@ -24,6 +24,7 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "support/PlaceholderScenes.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -64,13 +65,7 @@ class SettingsTest : public ::testing::Test {
     AppManager::InitLocalResource();
     MypageViewController::mypageData = MypageData{};
     NavigationManager::activeUISceneName = "";
-    for (const char* name : {"TopScene", "HomeScreen", "ScenarioScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(std::string(name) + "Root");
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({"TopScene", "HomeScreen", "ScenarioScene"}, "Root");
     WebViewObject::SetFactory([this](Node* parent) {
       Node* n = parent->CreateChild("WebViewObject");
       auto* view = n->AddComponent<RecordingWebView>();

@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "support/PlaceholderScenes.h"
 #include "engine/ui/Text.h"
 #include "ui/NavigationManager.h"
 
@@ -42,13 +43,7 @@ class UiTest : public ::testing::Test {
     AppManager::Instance();
     NavigationManager::activeUISceneName = "";
     // Two plain screens to change between.
-    for (const char* name : {"ScreenA", "ScreenB", "ScenarioScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(std::string(name) + "Root");
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({"ScreenA", "ScreenB", "ScenarioScene"}, "Root");
   }
   void TearDown() override {
     SceneManager::Shutdown();

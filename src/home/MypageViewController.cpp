@@ -28,6 +28,7 @@
 #include "services/WebViewController.h"
 #include "ui/EscapeKey.h"
 #include "ui/FeatureOpener.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -158,6 +159,7 @@ void MypageViewController::Awake() {
 }
 
 void MypageViewController::Start() {
+  KeyboardFocus::Attach(node());
   if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) panel->Hide();
   TapEffect::Ensure();
   RequestHome(false);

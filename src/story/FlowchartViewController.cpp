@@ -16,6 +16,7 @@
 #include "story/SkillMissionPopup.h"
 #include "story/StoryScreens.h"
 #include "ui/FeatureOpener.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -63,6 +64,7 @@ void FlowchartViewController::Awake() {
 }
 
 void FlowchartViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnSelectCancelButton|OnBackButtonClicked");
   if (titleText) PopupParts::SetKey(titleText, "flowchart_title");
   if (readButtonText) PopupParts::SetKey(readButtonText, "flowchart_buttonRead");
   if (chapterDetailPanel) chapterDetailPanel->SetActive(false);

@@ -16,8 +16,10 @@ namespace hl {
 namespace {
 
 std::vector<FocusNavigator*>& Enabled() {
-  static std::vector<FocusNavigator*> list;
-  return list;
+  // Never destroyed: nodes still alive when the process ends (a scene held by a static) remove
+  // themselves from it as they go.
+  static auto* list = new std::vector<FocusNavigator*>;
+  return *list;
 }
 
 // Drawn on a root of its own above every popup, so nothing covers the ring of a focused control.

@@ -226,9 +226,9 @@ class SdlVideoBackend final : public VideoBackend {
     // SDL would follow a hint naming the software renderer; the player's --renderer goes first.
     renderer_ = softwareNamed ? CreateFirstAccelerated(kFlags) : SDL_CreateRenderer(window_, -1, kFlags);
     if (!renderer_) {
-      std::fprintf(stderr, "heartline: no accelerated renderer (%s)\n", SDL_GetError());
+      const std::string why = std::string("no accelerated renderer could be made (") + SDL_GetError() + ")";
       renderer_ = CreateSoftwareRenderer();
-      if (renderer_) Log("no accelerated renderer could be made");
+      if (renderer_) Log(why);
       return renderer_ != nullptr;
     }
     RendererDecision decision = DecideRenderer(FactsOf(renderer_), asked, driverNamed);

@@ -2,7 +2,8 @@
 // files), one new page per save, as reading does. Goals: the bytes made without the sync under
 // 0.3 ms (500) and 2 ms (5,000); with the sync, within 1 ms of a bare write, fsync and rename of the
 // same bytes (the disk's floor, measured here too; BM_DataSaveBesideBare takes the two in turn, which
-// a busy disk needs). Plus the old way (the JSON tree) for comparison.
+// a busy disk needs). Plus the record's text alone and the old way (the JSON tree) for comparison.
+// HL_BENCH_DIR=/dev/shm measures on a RAM disk, where only the save's own work differs from the floor.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>

@@ -1,6 +1,8 @@
 #include "core/SaveStream.h"
 
 #include <openssl/evp.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,8 +46,8 @@ void HandOver(std::atomic<size_t>& to, size_t n) {
 // While a save runs the stages hand over every few tens of microseconds: a short spin catches the next
 // piece without the wake-up of a sleeping thread (tens of microseconds on a virtual machine). A stage
 // left waiting longer (a slow disk, a machine short of cores) sleeps.
-void AwaitChange(const std::atomic<size_t>& value, size_t old) {
-  for (int i = 0; i < 4096; ++i) {
+void AwaitChange(const std::atomic<size_t>& value, size_t old, bool spin) {
+  for (int i = 0; spin && i < 4096; ++i) {
     if (value.load(std::memory_order_acquire) != old) return;
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -59,11 +61,18 @@ void AwaitChange(const std::atomic<size_t>& value, size_t old) {
 // without cost between saves.
 class Helper {
  public:
+  explicit Helper(const char* name) : name_(name) {}
+
   // False when no thread can be started; the task is then not run.
   bool Start(std::function<void()> task) {
     if (!thread_.joinable()) {
       try {
-        thread_ = std::thread([this] { Loop(); });
+        thread_ = std::thread([this] {
+#if defined(__linux__)
+          ::pthread_setname_np(::pthread_self(), name_);  // as `top -H` and debuggers show it
+#endif
+          Loop();
+        });
       } catch (const std::system_error&) {
         return false;
       }
@@ -78,8 +87,8 @@ class Helper {
   }
 
   // Until the task handed over last has ended.
-  void Finish() {
-    for (size_t now; (now = ended_.load(std::memory_order_acquire)) != started_;) AwaitChange(ended_, now);
+  void Finish(bool spin) {
+    for (size_t now; (now = ended_.load(std::memory_order_acquire)) != started_;) AwaitChange(ended_, now, spin);
   }
 
  private:
@@ -96,6 +105,7 @@ class Helper {
     }
   }
 
+  const char* name_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::function<void()> task_;
@@ -106,9 +116,9 @@ class Helper {
 
 // One encodes finished cipher bytes to Base64 while the next are enciphered, the other writes
 // finished Base64 into the file: each keeps pace with the cipher, so only the last piece of each
-// is left when enciphering ends.
+// is left when enciphering ends. On a machine of two cores the first does both.
 struct Helpers {
-  Helper encoder, writer;
+  Helper encoder{"hl-save-encode"}, writer{"hl-save-write"};
 };
 
 Helpers& SaveHelpers() {
@@ -123,6 +133,14 @@ Helpers& SaveHelpers() {
     owner = ::getpid();
   }
   return *helpers;
+}
+
+int UsableCores() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace
@@ -148,58 +166,76 @@ SaveStreamResult WriteSaveStreamed(const std::string& path, const std::string& p
                                  reinterpret_cast<const unsigned char*>(iv.data())) != 1)
     return SaveStreamResult::unavailable;
 
+  // The writer opens the temporary file while the first piece is enciphered (making a file costs a
+  // tenth of a millisecond on ext4).
   SaveFile::Pending file;
-  if (!SaveFile::Begin(path, file)) return SaveStreamResult::failed;
 
   // How many leading cipher bytes are final, and how many leading file bytes (the header is).
   std::atomic<size_t> enciphered{0}, encoded{header};
   std::atomic<bool> writeFailed{false};
-  auto encode = [&] {
-    size_t done = 0;  // cipher bytes encoded
+  // Each step takes what the stage before has made final and answers whether more is to come.
+  size_t encodedCipher = 0;
+  auto encodeStep = [&](size_t now) {
+    if (now == kAbandoned) {
+      HandOver(encoded, kAbandoned);
+      return false;
+    }
+    const bool last = now == cipherSize;
+    const size_t upTo = last ? now : now / 3 * 3;
+    if (upTo > encodedCipher) {
+      Cipher::Base64EncodeTo(fileBytes + header + encodedCipher / 3 * 4, cipherBytes + encodedCipher, upTo - encodedCipher);
+      encodedCipher = upTo;
+      HandOver(encoded, last ? bytes.size() : header + encodedCipher / 3 * 4);
+    }
+    return !last;
+  };
+  bool opened = false;
+  size_t written = 0, handedToDisk = 0;
+  auto writeStep = [&](size_t now) {
+    if (!opened && !(opened = SaveFile::Begin(path, file))) {
+      writeFailed.store(true, std::memory_order_relaxed);
+      return false;
+    }
+    if (now == kAbandoned) return false;
+    const size_t upTo = now == bytes.size() ? now : now / kWriteBlock * kWriteBlock;
+    if (upTo > written) {
+      if (!SaveFile::WriteAt(file, bytes.data() + written, upTo - written, written)) {
+        writeFailed.store(true, std::memory_order_relaxed);
+        return false;
+      }
+      written = upTo;
+      if (written - handedToDisk >= kWritebackBlock && written != bytes.size()) {
+        SaveFile::StartWriteback(file, handedToDisk, written - handedToDisk);
+        handedToDisk = written;
+      }
+    }
+    return written != bytes.size();
+  };
+  // With a core for each stage the stages run on two helpers that spin between pieces; with fewer,
+  // one helper encodes and writes in turn and sleeps between pieces, leaving the cipher its core.
+  const bool spin = UsableCores() >= 3;
+  auto encodeLoop = [&] {
+    for (size_t now; encodeStep(now = enciphered.load(std::memory_order_acquire));) AwaitChange(enciphered, now, spin);
+  };
+  auto writeLoop = [&] {
+    for (size_t now; writeStep(now = encoded.load(std::memory_order_acquire));) AwaitChange(encoded, now, spin);
+  };
+  auto encodeAndWriteLoop = [&] {
+    bool encoding = true;
     for (;;) {
       const size_t now = enciphered.load(std::memory_order_acquire);
-      if (now == kAbandoned) return HandOver(encoded, kAbandoned);
-      const bool last = now == cipherSize;
-      const size_t upTo = last ? now : now / 3 * 3;
-      if (upTo > done) {
-        Cipher::Base64EncodeTo(fileBytes + header + done / 3 * 4, cipherBytes + done, upTo - done);
-        done = upTo;
-        HandOver(encoded, last ? bytes.size() : header + done / 3 * 4);
-      }
-      if (last) return;
-      AwaitChange(enciphered, now);
-    }
-  };
-  auto write = [&] {
-    size_t written = 0, handedToDisk = 0;
-    for (;;) {
-      const size_t now = encoded.load(std::memory_order_acquire);
-      if (now == kAbandoned) return;
-      const size_t upTo = now == bytes.size() ? now : now / kWriteBlock * kWriteBlock;
-      if (upTo > written) {
-        if (!SaveFile::WriteAt(file, bytes.data() + written, upTo - written, written)) {
-          writeFailed.store(true, std::memory_order_relaxed);
-          return;
-        }
-        written = upTo;
-        if (written - handedToDisk >= kWritebackBlock && written != bytes.size()) {
-          SaveFile::StartWriteback(file, handedToDisk, written - handedToDisk);
-          handedToDisk = written;
-        }
-      }
-      if (written == bytes.size()) return;
-      AwaitChange(encoded, now);
+      if (encoding) encoding = encodeStep(now);
+      if (!writeStep(encoded.load(std::memory_order_acquire))) return;
+      if (encoding) AwaitChange(enciphered, now, spin);
     }
   };
   Helpers& helpers = SaveHelpers();
-  if (!helpers.encoder.Start(encode)) {
-    SaveFile::Abandon(file);
+  Helper* second = spin ? &helpers.writer : nullptr;
+  if (!helpers.encoder.Start(spin ? std::function<void()>(encodeLoop) : encodeAndWriteLoop))
     return SaveStreamResult::unavailable;
-  }
-  if (!helpers.writer.Start(write)) {
+  if (second && !second->Start(writeLoop)) {
     HandOver(enciphered, kAbandoned);
-    helpers.encoder.Finish();
-    SaveFile::Abandon(file);
+    helpers.encoder.Finish(spin);
     return SaveStreamResult::unavailable;
   }
 
@@ -218,8 +254,8 @@ SaveStreamResult WriteSaveStreamed(const std::string& path, const std::string& p
   made += static_cast<size_t>(out);
   const bool complete = ok && made == cipherSize;
   HandOver(enciphered, complete ? made : kAbandoned);
-  helpers.encoder.Finish();
-  helpers.writer.Finish();
+  helpers.encoder.Finish(spin);
+  if (second) second->Finish(spin);
   if (!complete || file.error != 0) {
     const bool cipherFailed = !complete && !writeFailed.load(std::memory_order_relaxed);
     SaveFile::Abandon(file);

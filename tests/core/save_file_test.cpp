@@ -1,5 +1,6 @@
 // The save file: its byte layout read by an independent tool, defaults, lenient reading, damage.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ class SaveFileTest : public CoreTest {
     CoreTest::SetUp();
     if (AppManager::EncryptKey() != kDocumentedKey) GTEST_SKIP() << "a save key other than the default is set";
   }
+  void WriteEverySizeAndCompare();
+  void FailHalfwayAndKeepTheOldFile();
 };
 
 TEST_F(SaveFileTest, FreshRecordIsTheDocumentedLayoutAndDeciphersWithOpenssl) {
@@ -360,10 +363,43 @@ TEST_F(SaveFileTest, AFailedSaveIsToldOnceWithItsCauseAndTheSavedFileStays) {
   AppManager::SaveFailedListeners().pop_back();
 }
 
+// Runs `body` as it runs on this machine and again with the thread held to two cores, where the save
+// encodes and writes on one helper instead of two.
+template <class F>
+void OnEveryCoreCount(F body) {
+  cpu_set_t all;
+  ASSERT_EQ(sched_getaffinity(0, sizeof all, &all), 0);
+  {
+    SCOPED_TRACE("all cores");
+    body();
+  }
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  for (int cpu = 0, kept = 0; cpu < CPU_SETSIZE && kept < 2; ++cpu)
+    if (CPU_ISSET(cpu, &all)) {
+      CPU_SET(cpu, &two);
+      ++kept;
+    }
+  ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+  {
+    SCOPED_TRACE("two cores");
+    body();
+  }
+  sched_setaffinity(0, sizeof all, &all);
+}
+
 // The file written while it is being made holds exactly the bytes of the documented layout made in one
 // go with the same IV, for texts around the cipher's block, Base64's group and the hand-over piece
 // sizes, and for one of many pieces.
 TEST_F(SaveFileTest, AFileWrittenWhileMadeIsTheLayoutMadeInOneGo) {
+  OnEveryCoreCount([&] { WriteEverySizeAndCompare(); });
+  std::string bytes;
+  const std::string iv = "0123456789abcdef";
+  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", "short key", iv, bytes), SaveStreamResult::unavailable);
+  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", AppManager::EncryptKey(), "short iv", bytes), SaveStreamResult::unavailable);
+}
+
+void SaveFileTest::WriteEverySizeAndCompare() {
   const std::string iv = "0123456789abcdef";
   const size_t piece = kSaveStreamPiece;
   for (size_t size : {size_t{0}, size_t{1}, size_t{15}, size_t{16}, size_t{17}, size_t{47}, size_t{48}, size_t{49},
@@ -381,14 +417,15 @@ TEST_F(SaveFileTest, AFileWrittenWhileMadeIsTheLayoutMadeInOneGo) {
     ASSERT_TRUE(AppManager::DecryptAesBase64(SplitFile(file).base64, iv, back)) << size;
     EXPECT_EQ(back, plain) << size;
   }
-  std::string bytes;
-  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", "short key", iv, bytes), SaveStreamResult::unavailable);
-  EXPECT_EQ(WriteSaveStreamed(SavePath(), "x", AppManager::EncryptKey(), "short iv", bytes), SaveStreamResult::unavailable);
 }
 
 // A disk that fills up halfway through a long record: the write fails with the cause, the file saved
 // before is untouched and no temporary file stays behind.
 TEST_F(SaveFileTest, AFileWrittenWhileMadeThatFailsHalfwayLeavesTheOldOne) {
+  OnEveryCoreCount([&] { FailHalfwayAndKeepTheOldFile(); });
+}
+
+void SaveFileTest::FailHalfwayAndKeepTheOldFile() {
   const std::string iv = "0123456789abcdef";
   std::string bytes;
   ASSERT_EQ(WriteSaveStreamed(SavePath(), "old", AppManager::EncryptKey(), iv, bytes), SaveStreamResult::written);

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "engine/render/SdlPainter.h"
@@ -136,7 +139,9 @@ class BareXDisplay {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+      // -noreset: else the server resets whenever its last client leaves, and a window opened
+      // during the reset finds no display.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -239,6 +244,22 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// Mesa's driver, loaded again for each X connection, makes a one-time allocation each time that
+// nothing frees once it is unloaded (a leak the sanitizer run would report). Kept loaded, it is
+// made once and stays reachable.
+void KeepOpenGlDriversLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NODELETE);
+}
+
 // Xvfb has no graphics card: its OpenGL is Mesa's rasteriser on the processor, which a window
 // leaves for SDL's software renderer unless the player or the environment asks for a renderer.
 TEST(WindowOnBareX, OpenGlOnTheProcessorGivesWayToTheSoftwareRenderer) {
@@ -254,6 +275,7 @@ TEST(WindowOnBareX, OpenGlOnTheProcessorGivesWayToTheSoftwareRenderer) {
     auto video = open(RendererChoice::Auto, nullptr);
     ASSERT_NE(video, nullptr) << SDL_GetError();
     EXPECT_EQ(video->RendererName(), "software");
+    KeepOpenGlDriversLoaded();
     // The renderer made in its place draws, and shows what it drew.
     DrawList list;
     list.clearColor = {0, 0, 1, 1};

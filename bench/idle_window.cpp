@@ -10,10 +10,8 @@
 // thread's and the other threads' (the busiest of them by name) are counted apart.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include <sstream>
 #include <string>
 
+#include "FrameLoad.h"
 #include "app/DevServer.h"
 #include "app/GameSetup.h"
 #include "app/Robot.h"
@@ -34,16 +33,6 @@ namespace hl {
 namespace {
 
 namespace fs = std::filesystem;
-
-double CpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-double RealSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // CPU ticks of each of this process's threads: id -> (name, user + system ticks).
 std::map<std::string, std::pair<std::string, long>> ThreadTicks() {
@@ -113,11 +102,7 @@ struct Game {
     return ok;
   }
   // The CPU share of one core over `seconds` of real time with nobody touching anything.
-  static double Idle(double seconds) {
-    double cpu0 = CpuSeconds(), t0 = RealSeconds();
-    while (RealSeconds() - t0 < seconds) Engine::Get().RunFrame();
-    return (CpuSeconds() - cpu0) / (RealSeconds() - t0);
-  }
+  static double Idle(double seconds) { return bench::RunFramesFor(seconds).processShare; }
 };
 
 Game& Shared() {

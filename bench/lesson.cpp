@@ -5,14 +5,13 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <time.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "FrameLoad.h"
 #include "app/GameSetup.h"
 #include "core/AppManager.h"
 #include "engine/Engine.h"
@@ -48,13 +47,6 @@ std::string StartServer(const std::string& dir) {
   return url;
 }
 
-double CpuSeconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-double ProcessSeconds() { return CpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
-double MainThreadSeconds() { return CpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
 
 struct Lesson {
   std::string dir;
@@ -184,21 +176,11 @@ void BM_LessonIdleCpuInWindow(benchmark::State& state) {
     state.SkipWithError("the lesson screen did not start");
     return;
   }
-  double percent = 0, mainPercent = 0;
-  long frames = 0;
-  for (auto _ : state) {
-    double cpu0 = ProcessSeconds(), main0 = MainThreadSeconds();
-    auto wall0 = std::chrono::steady_clock::now();
-    long frame0 = Engine::Get().FrameCount();
-    while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(10)) Engine::Get().RunFrame();
-    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
-    percent = 100 * (ProcessSeconds() - cpu0) / wall;
-    mainPercent = 100 * (MainThreadSeconds() - main0) / wall;
-    frames = Engine::Get().FrameCount() - frame0;
-  }
-  state.counters["cpu_percent"] = percent;  // every thread of the process
-  state.counters["main_thread_percent"] = mainPercent;
-  state.counters["fps"] = static_cast<double>(frames) / 10;
+  bench::FrameLoad load;
+  for (auto _ : state) load = bench::RunFramesFor(10);
+  state.counters["cpu_percent"] = 100 * load.processShare;  // every thread of the process
+  state.counters["main_thread_percent"] = 100 * load.mainShare;
+  state.counters["fps"] = static_cast<double>(load.frames) / 10;
   state.counters["walkers"] = lesson.walkers;
 }
 BENCHMARK(BM_LessonIdleCpuInWindow)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

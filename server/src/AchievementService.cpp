@@ -44,9 +44,7 @@ CREATE TABLE IF NOT EXISTS achievement_received (
       Achievement item;
       item.condition_id = TableReader::Int(a, "condition_id", where);
       std::string at = where + ": achievement " + std::to_string(item.condition_id);
-      if (item.condition_id <= 0 || !ids.insert(item.condition_id).second) {
-        TableReader::Fail(at, "needs a \"condition_id\" of its own above 0");
-      }
+      TableReader::UniqueId(ids, item.condition_id, at, "needs a \"condition_id\" of its own above 0");
       item.name = TableReader::Text(a, "name", at);
       item.counter = TableReader::Text(a, "counter", at);
       item.max = TableReader::Int(a, "max", at);

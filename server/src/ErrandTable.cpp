@@ -1,9 +1,7 @@
 #include "ErrandTable.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
 
 #include "TableReader.h"
 
@@ -13,11 +11,14 @@ namespace {
 
 using nlohmann::json;
 
+using TableReader::Each;
 using TableReader::Fail;
 using TableReader::Field;
-using TableReader::Text;
 using TableReader::Int;
 using TableReader::List;
+using TableReader::LoadFile;
+using TableReader::Text;
+using TableReader::UniqueId;
 
 const std::set<std::string> kRewardTypes = {"free_currency", "gold", "fragment", "add_ticket",
                                             "errand_ticket"};
@@ -25,9 +26,7 @@ const std::set<std::string> kRewardTypes = {"free_currency", "gold", "fragment",
 }  // namespace
 
 ErrandTable ErrandTable::Load(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error(file.string() + ": cannot be read");
-  json root = json::parse(in, nullptr, false);
+  json root = LoadFile(file, false);
   const std::string top = file.string();
   if (!root.is_object()) Fail(top, "is not a JSON object");
 
@@ -57,70 +56,58 @@ ErrandTable ErrandTable::Load(const std::filesystem::path& file) {
   }
 
   std::set<int> character_ids;
-  const json& characters = List(root, "characters", top);
-  for (size_t i = 0; i < characters.size(); ++i) {
-    std::string where = top + ": characters[" + std::to_string(i) + "]";
+  Each(List(root, "characters", top), top + ": characters", [&](const json& item, const std::string& where) {
     ErrandCharacter c;
-    c.character_id = Int(characters[i], "character_id", where);
-    c.name = Text(characters[i], "name", where);
-    c.icon = Text(characters[i], "icon", where);
-    c.animation = Text(characters[i], "animation", where);
-    c.get_friendly = Int(characters[i], "get_friendly", where);
-    if (c.character_id <= 0 || !character_ids.insert(c.character_id).second) {
-      Fail(where, "\"character_id\" must be a positive number used once");
-    }
+    c.character_id = Int(item, "character_id", where);
+    c.name = Text(item, "name", where);
+    c.icon = Text(item, "icon", where);
+    c.animation = Text(item, "animation", where);
+    c.get_friendly = Int(item, "get_friendly", where);
+    UniqueId(character_ids, c.character_id, where, "\"character_id\" must be a positive number used once");
     if (c.name.empty()) Fail(where, "needs a \"name\"");
     if (c.get_friendly < 0) Fail(where, "\"get_friendly\" cannot be negative");
     table.characters_.push_back(c);
-  }
+  });
 
   std::set<int> place_ids;
-  const json& places = List(root, "places", top);
-  for (size_t i = 0; i < places.size(); ++i) {
-    std::string where = top + ": places[" + std::to_string(i) + "]";
+  Each(List(root, "places", top), top + ": places", [&](const json& item, const std::string& where) {
     ErrandPlace p;
-    p.id = Int(places[i], "id", where);
-    p.title = Text(places[i], "title", where);
-    p.description = Text(places[i], "description", where);
-    p.thumbnail = Text(places[i], "thumbnail", where);
-    p.background = Text(places[i], "background", where);
-    p.price_currency = Int(places[i], "price_currency", where);
-    p.necessary_sec = Int(places[i], "necessary_sec", where);
-    if (p.id <= 0 || !place_ids.insert(p.id).second) {
-      Fail(where, "\"id\" must be a positive number used once");
-    }
+    p.id = Int(item, "id", where);
+    p.title = Text(item, "title", where);
+    p.description = Text(item, "description", where);
+    p.thumbnail = Text(item, "thumbnail", where);
+    p.background = Text(item, "background", where);
+    p.price_currency = Int(item, "price_currency", where);
+    p.necessary_sec = Int(item, "necessary_sec", where);
+    UniqueId(place_ids, p.id, where, "\"id\" must be a positive number used once");
     if (p.title.empty()) Fail(where, "needs a \"title\"");
     if (p.price_currency < 0) Fail(where, "\"price_currency\" cannot be negative");
     if (p.necessary_sec < 1) Fail(where, "\"necessary_sec\" must be at least 1");
-    const json& rewards = List(places[i], "rewards", where);
-    for (size_t r = 0; r < rewards.size(); ++r) {
-      std::string at = where + ".rewards[" + std::to_string(r) + "]";
+    Each(List(item, "rewards", where), where + ".rewards", [&](const json& reward, const std::string& at) {
       ErrandRewardDraw draw;
-      const json& lottery = Field(rewards[r], "lottery", at);
+      const json& lottery = Field(reward, "lottery", at);
       if (!lottery.is_null()) {
         if (!lottery.is_number()) Fail(at, "\"lottery\" must be a number");
         draw.lottery = lottery.get<double>();
       }
       if (!(draw.lottery >= 0 && draw.lottery <= 1)) Fail(at, "\"lottery\" must be from 0 to 1");
-      const json& detail = List(rewards[r], "detail", at);
-      for (size_t d = 0; d < detail.size(); ++d) {
-        std::string line_at = at + ".detail[" + std::to_string(d) + "]";
+      Each(List(reward, "detail", at), at + ".detail", [&](const json& detail, const std::string& line_at) {
         ErrandRewardLine line;
-        line.type = Text(detail[d], "type", line_at);
-        line.name = Text(detail[d], "name", line_at);
-        line.thumbnail = Text(detail[d], "thumbnail", line_at);
-        line.quantity = Int(detail[d], "quantity", line_at);
+        line.type = Text(detail, "type", line_at);
+        line.name = Text(detail, "name", line_at);
+        line.thumbnail = Text(detail, "thumbnail", line_at);
+        line.quantity = Int(detail, "quantity", line_at);
         if (!kRewardTypes.count(line.type)) {
           Fail(line_at, "\"type\" must be free_currency, gold, fragment, add_ticket or errand_ticket");
         }
         if (line.quantity < 1) Fail(line_at, "\"quantity\" must be at least 1");
         if (line.name.empty()) Fail(line_at, "needs a \"name\"");
         draw.detail.push_back(line);
-      }
+      });
       p.rewards.push_back(draw);
-    }
+    });
     table.places_.push_back(p);
-  }
+  });
   return table;
 }
 

@@ -59,9 +59,7 @@ CREATE TABLE IF NOT EXISTS exchange_counts (
       ExchangeItem item;
       item.exchange_bonus_id = TableReader::Int(b, "exchange_bonus_id", where);
       std::string at = where + ": item " + std::to_string(item.exchange_bonus_id);
-      if (item.exchange_bonus_id <= 0 || !ids.insert(item.exchange_bonus_id).second) {
-        TableReader::Fail(at, "needs an \"exchange_bonus_id\" of its own above 0");
-      }
+      TableReader::UniqueId(ids, item.exchange_bonus_id, at, "needs an \"exchange_bonus_id\" of its own above 0");
       item.bonus_id = TableReader::Int(b, "bonus_id", at);
       item.title = TableReader::Text(b, "title", at);
       item.description = TableReader::Text(b, "description", at);

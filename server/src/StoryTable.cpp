@@ -3,7 +3,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
-#include <stdexcept>
 
 #include "TableReader.h"
 
@@ -13,12 +12,15 @@ namespace {
 
 using nlohmann::json;
 
+using TableReader::Bool;
+using TableReader::Each;
 using TableReader::Fail;
 using TableReader::Field;
-using TableReader::Text;
 using TableReader::Int;
-using TableReader::Bool;
 using TableReader::List;
+using TableReader::LoadFile;
+using TableReader::Text;
+using TableReader::UniqueId;
 
 Condition ReadCondition(const json& item, const std::string& where) {
   Condition condition;
@@ -33,9 +35,8 @@ Condition ReadCondition(const json& item, const std::string& where) {
 
 std::vector<Condition> ReadConditions(const json& list, const std::string& where) {
   std::vector<Condition> conditions;
-  for (size_t i = 0; i < list.size(); ++i) {
-    conditions.push_back(ReadCondition(list[i], where + "[" + std::to_string(i) + "]"));
-  }
+  Each(list, where,
+       [&](const json& item, const std::string& at) { conditions.push_back(ReadCondition(item, at)); });
   return conditions;
 }
 
@@ -89,14 +90,7 @@ std::filesystem::path ResolveScript(const std::filesystem::path& base, const std
 }  // namespace
 
 StoryTable StoryTable::Load(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the story table " + file.string());
-  json root;
-  try {
-    root = json::parse(in);
-  } catch (const json::exception& e) {
-    throw std::runtime_error(file.string() + ": not valid JSON: " + e.what());
-  }
+  json root = LoadFile(file, false);
   const std::string top = file.filename().string();
   const std::filesystem::path base = file.parent_path();
   StoryTable table;
@@ -118,17 +112,15 @@ StoryTable StoryTable::Load(const std::filesystem::path& file) {
   }
 
   std::set<int> chapter_ids;
-  const json& chapters = List(root, "chapters", top);
-  for (size_t i = 0; i < chapters.size(); ++i) {
-    std::string where = top + ": chapters[" + std::to_string(i) + "]";
+  Each(List(root, "chapters", top), top + ": chapters", [&](const json& item, const std::string& where) {
     Chapter chapter;
-    chapter.chapter_id = Int(chapters[i], "chapter_id", where);
+    chapter.chapter_id = Int(item, "chapter_id", where);
     if (chapter.chapter_id <= 0) Fail(where, "\"chapter_id\" must be above 0");
     if (!chapter_ids.insert(chapter.chapter_id).second) Fail(where, "duplicate chapter_id");
-    chapter.title = Text(chapters[i], "title", where);
-    chapter.description = Text(chapters[i], "description", where);
-    chapter.open = Bool(chapters[i], "open", where);
-    const json& lock = Field(chapters[i], "lock", where);
+    chapter.title = Text(item, "title", where);
+    chapter.description = Text(item, "description", where);
+    chapter.open = Bool(item, "open", where);
+    const json& lock = Field(item, "lock", where);
     if (!lock.is_null()) {
       chapter.has_lock = true;
       chapter.lock_name = Text(lock, "name", where + ".lock");
@@ -138,13 +130,10 @@ StoryTable StoryTable::Load(const std::filesystem::path& file) {
       if (chapter.lock.empty()) Fail(where, "a lock needs at least one condition");
     }
     table.chapters_.push_back(std::move(chapter));
-  }
+  });
 
   std::set<int> paragraph_ids;
-  const json& paragraphs = List(root, "paragraphs", top);
-  for (size_t i = 0; i < paragraphs.size(); ++i) {
-    std::string where = top + ": paragraphs[" + std::to_string(i) + "]";
-    const json& item = paragraphs[i];
+  Each(List(root, "paragraphs", top), top + ": paragraphs", [&](const json& item, std::string where) {
     Paragraph p;
     p.paragraph_id = Int(item, "paragraph_id", where);
     if (p.paragraph_id <= 0) Fail(where, "\"paragraph_id\" must be above 0");
@@ -166,33 +155,28 @@ StoryTable StoryTable::Load(const std::filesystem::path& file) {
       if (p.mission_id <= 0) Fail(where, "a mission needs a \"mission_id\" above 0");
     }
     p.rewards = ReadRewardMap(Field(item, "rewards", where), where + ".rewards");
-    const json& hidden = List(item, "hidden_choices", where);
-    for (size_t h = 0; h < hidden.size(); ++h) {
-      std::string at = where + ".hidden_choices[" + std::to_string(h) + "]";
+    const json& hidden_choices = List(item, "hidden_choices", where);
+    Each(hidden_choices, where + ".hidden_choices", [&](const json& hidden, const std::string& at) {
       HiddenChoice choice;
-      choice.code = Text(hidden[h], "code", at);
-      choice.num = Int(hidden[h], "num", at);
-      const json& until = Field(hidden[h], "until", at);
+      choice.code = Text(hidden, "code", at);
+      choice.num = Int(hidden, "num", at);
+      const json& until = Field(hidden, "until", at);
       if (!until.is_null()) choice.until = ReadCondition(until, at + ".until");
       p.hidden_choices.push_back(choice);
-    }
-    const json& next = List(item, "next", where);
-    for (size_t r = 0; r < next.size(); ++r) {
-      std::string at = where + ".next[" + std::to_string(r) + "]";
+    });
+    Each(List(item, "next", where), where + ".next", [&](const json& next, const std::string& at) {
       NextRule rule;
-      rule.goto_label = Text(next[r], "goto", at);
-      const json& choice = Field(next[r], "choice", at);
+      rule.goto_label = Text(next, "goto", at);
+      const json& choice = Field(next, "choice", at);
       if (!choice.is_null()) {
         rule.choice_code = Text(choice, "code", at + ".choice");
         rule.choice_num = Int(choice, "num", at + ".choice");
       }
-      const json& flags = List(next[r], "flags", at);
-      for (size_t f = 0; f < flags.size(); ++f) {
-        std::string fat = at + ".flags[" + std::to_string(f) + "]";
+      Each(List(next, "flags", at), at + ".flags", [&](const json& flag, const std::string& fat) {
         FlagTest test;
-        test.key = Text(flags[f], "key", fat);
-        test.op = Text(flags[f], "op", fat, "equal");
-        const json& value = Field(flags[f], "value", fat);
+        test.key = Text(flag, "key", fat);
+        test.op = Text(flag, "op", fat, "equal");
+        const json& value = Field(flag, "value", fat);
         if (value.is_string()) {
           test.value = value.get<std::string>();
         } else if (value.is_number_integer() || value.is_boolean()) {
@@ -202,12 +186,12 @@ StoryTable StoryTable::Load(const std::filesystem::path& file) {
         }
         if (!kOps.count(test.op)) Fail(fat, "unknown op \"" + test.op + "\"");
         rule.flags.push_back(test);
-      }
-      rule.paragraph_id = Int(next[r], "paragraph_id", at);
+      });
+      rule.paragraph_id = Int(next, "paragraph_id", at);
       p.next.push_back(std::move(rule));
-    }
+    });
     table.paragraphs_.push_back(std::move(p));
-  }
+  });
   for (const Paragraph& p : table.paragraphs_) {
     for (const NextRule& rule : p.next) {
       if (rule.paragraph_id != 0 && !paragraph_ids.count(rule.paragraph_id)) {
@@ -232,24 +216,18 @@ StoryTable StoryTable::Load(const std::filesystem::path& file) {
   check_conditions(table.home_.errand_lock, top + ": home.locks.errand");
 
   std::set<int> bonus_ids;
-  const json& early = List(root, "early", top);
-  for (size_t i = 0; i < early.size(); ++i) {
-    std::string where = top + ": early[" + std::to_string(i) + "]";
+  Each(List(root, "early", top), top + ": early", [&](const json& item, const std::string& where) {
     EarlyBonus bonus;
-    bonus.id = Int(early[i], "id", where);
-    if (bonus.id <= 0 || !bonus_ids.insert(bonus.id).second) {
-      Fail(where, "\"id\" must be above 0 and unique");
-    }
-    bonus.route_name = Text(early[i], "route_name", where);
-    bonus.chapter_id = Int(early[i], "chapter_id", where);
+    bonus.id = Int(item, "id", where);
+    UniqueId(bonus_ids, bonus.id, where, "\"id\" must be above 0 and unique");
+    bonus.route_name = Text(item, "route_name", where);
+    bonus.chapter_id = Int(item, "chapter_id", where);
     if (!chapter_ids.count(bonus.chapter_id)) Fail(where, "unknown chapter_id");
-    bonus.days = Int(early[i], "days", where);
-    const json& rewards = List(early[i], "rewards", where);
-    for (size_t r = 0; r < rewards.size(); ++r) {
-      bonus.rewards.push_back(ReadReward(rewards[r], where + ".rewards[" + std::to_string(r) + "]"));
-    }
+    bonus.days = Int(item, "days", where);
+    Each(List(item, "rewards", where), where + ".rewards",
+         [&](const json& reward, const std::string& at) { bonus.rewards.push_back(ReadReward(reward, at)); });
     table.early_.push_back(std::move(bonus));
-  }
+  });
 
   if (!table.paragraphs_.empty()) {
     table.start_paragraph_ = Int(root, "start_paragraph", top, table.paragraphs_.front().paragraph_id);

@@ -63,6 +63,10 @@ const json& TableReader::List(const json& object, const char* key, const std::st
   return value;
 }
 
+void TableReader::UniqueId(std::set<int>& used, int id, const std::string& where, const std::string& what) {
+  if (id <= 0 || !used.insert(id).second) Fail(where, what);
+}
+
 namespace {
 int Credit(int base, int amount) {
   int64_t sum = static_cast<int64_t>(base) + amount;

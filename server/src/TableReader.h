@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <string>
 
 namespace hlserver {
@@ -23,6 +24,13 @@ bool Bool(const nlohmann::json& object, const char* key, const std::string& wher
           bool fallback = false);
 // A list field; an empty list when absent.
 const nlohmann::json& List(const nlohmann::json& object, const char* key, const std::string& where);
+// Calls read(item, place) for each item of `list`, its place being `where` + "[index]".
+template <class F>
+void Each(const nlohmann::json& list, const std::string& where, F&& read) {
+  for (size_t i = 0; i < list.size(); ++i) read(list[i], where + "[" + std::to_string(i) + "]");
+}
+// Fails with `what` unless `id` is above 0 and not yet in `used`; then records it.
+void UniqueId(std::set<int>& used, int id, const std::string& where, const std::string& what);
 
 }  // namespace TableReader
 

@@ -5,6 +5,7 @@
 #include "achieve/AchieveItem.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "home/MypageData.h"
@@ -13,6 +14,7 @@
 #include "net/WebManager.h"
 #include "services/TutorialHelpPopup.h"
 #include "story/StoryScreens.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -52,9 +54,11 @@ void AchieveViewController::Awake() {
 }
 
 void AchieveViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   if (titleText) PopupParts::SetKey(titleText, "achieve_title");
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
     panel->Show();
+    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
     panel->UpdatePlayer();
   }
   GetAchieveData();

@@ -7,6 +7,7 @@
 #include "album/AlbumItem.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/StatusPanelManager.h"
@@ -16,6 +17,7 @@
 #include "story/ScenarioLifecycle.h"
 #include "story/StoryScreens.h"
 #include "ui/ContentTab.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -74,6 +76,7 @@ void AlbumViewController::Awake() {
 }
 
 void AlbumViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   SaveData& save = AppManager::saveData;
   if (std::find(save.downloadedTypes.begin(), save.downloadedTypes.end(), kDownloadType) == save.downloadedTypes.end()) {
     DownloadViewController::downloadType = kDownloadType;
@@ -89,6 +92,7 @@ void AlbumViewController::Start() {
   if (albumPanel) albumPanel->SetActive(false);
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
     panel->Show();
+    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
     panel->UpdatePlayer();
   }
   ScenarioLifecycle::didFinishViewMode = [] {
@@ -266,6 +270,7 @@ void AlbumViewController::DidFinishScenario() {
   if (canvasRoot) canvasRoot->SetActive(true);
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
     panel->Show();
+    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
     panel->UpdatePlayer();
   }
   OpenAlbum(nowAlbumIndex);

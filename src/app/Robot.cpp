@@ -1,5 +1,6 @@
 #include "app/Robot.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "engine/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/ScrollRect.h"
@@ -210,6 +212,7 @@ void DumpNode(Node* n, int depth, std::ostream& out) {
       }
       for (const std::string& h : HandlerNames(c.get())) out << " " << h;
       if (!ControlInteractable(c.get())) out << " (not interactable)";
+      if (FocusNavigator* focus = FocusNavigator::Active(); focus && focus->Focused() == c.get()) out << " (focused)";
     }
   }
   out << "\n";
@@ -403,7 +406,7 @@ class Robot {
     static const char* kinds[] = {"wait_scene", "wait_popup", "wait_no_popup", "wait_alert", "wait_text", "tap",
                                   "type",       "wait",       "screenshot",    "dump_save",  "dump_tree",
                                   "drag",       "wheel",      "pinch",         "slide",      "retry",
-                                  "answer_alerts", "kill_after_frames", "no_alert", "wait_requests"};
+                                  "answer_alerts", "kill_after_frames", "no_alert", "wait_requests", "key"};
     std::string kind;
     for (const char* k : kinds) {
       if (!j.contains(k)) continue;
@@ -489,6 +492,7 @@ class Robot {
     if (kind == "tap") return Tap(j, v, timeout);
     if (kind == "drag" || kind == "wheel" || kind == "pinch" || kind == "slide") return Gesture(kind, v, timeout);
     if (kind == "type") return Type(j, v, timeout);
+    if (kind == "key") return PressKey(j, v);
     if (kind == "wait") {
       if (!v.is_number() || v.get<double>() < 0) return Outcome::Fail("wait needs a number of seconds");
       Engine& engine = Engine::Get();
@@ -687,6 +691,85 @@ class Robot {
       key.type = InputEvent::Type::KeyUp;
       Engine::Get().InjectEvent(key);
       Frame();
+    }
+    return Outcome::Ok();
+  }
+
+  // {"key": "Tab"}, {"key": "Shift+Tab"}, {"key": "Return", "modifiers": ["Ctrl"], "times": 3}: the key
+  // pressed and let go a frame later, as a keyboard would, with the modifiers held around it.
+  static std::optional<Key> KeyNamed(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    static const std::pair<const char*, Key> names[] = {
+        {"tab", Key::Tab},       {"return", Key::Return}, {"enter", Key::Return}, {"escape", Key::Escape},
+        {"esc", Key::Escape},    {"space", Key::Space},   {"backspace", Key::Backspace}, {"delete", Key::Delete},
+        {"left", Key::Left},     {"right", Key::Right},   {"up", Key::Up},        {"down", Key::Down},
+        {"home", Key::Home},     {"end", Key::End},       {"f11", Key::F11},      {"a", Key::A},
+        {"h", Key::H},           {"v", Key::V},           {"shift", Key::LShift}, {"lshift", Key::LShift},
+        {"rshift", Key::RShift}, {"ctrl", Key::LCtrl},    {"lctrl", Key::LCtrl},  {"rctrl", Key::RCtrl}};
+    for (const auto& [n, k] : names)
+      if (name == n) return k;
+    return std::nullopt;
+  }
+
+  Outcome PressKey(const json& j, const json& v) {
+    if (!v.is_string() || v.get<std::string>().empty()) return Outcome::Fail("key needs a key name such as \"Tab\"");
+    std::vector<std::string> parts;
+    std::stringstream in(v.get<std::string>());
+    for (std::string part; std::getline(in, part, '+');) parts.push_back(part);
+    if (j.contains("modifiers")) {
+      if (!j["modifiers"].is_array()) return Outcome::Fail("modifiers is a list of key names");
+      for (const json& m : j["modifiers"]) {
+        if (!m.is_string()) return Outcome::Fail("modifiers is a list of key names");
+        parts.insert(parts.end() - 1, m.get<std::string>());
+      }
+    }
+    std::vector<Key> keys;
+    for (const std::string& part : parts) {
+      std::optional<Key> k = KeyNamed(part);
+      if (!k) return Outcome::Fail("unknown key \"" + part + "\"");
+      keys.push_back(*k);
+    }
+    if (keys.empty()) return Outcome::Fail("key needs a key name such as \"Tab\"");
+    // With "until" (a control as a tap names it), the key is pressed until the keyboard focus is on
+    // that control, at most "times" presses (default 40); it fails (or is skipped, when "optional") if the focus never gets there.
+    TapQuery until;
+    const bool hasUntil = j.contains("until");
+    if (hasUntil) {
+      const json& u = j["until"];
+      int given = 0;
+      for (auto [key, out] : {std::pair<const char*, std::string*>{"handler", &until.handler}, {"text_key", &until.textKey},
+                              {"text", &until.text}, {"path", &until.path}})
+        if (u.is_object() && u.contains(key) && u[key].is_string() && !u[key].get<std::string>().empty()) {
+          *out = u[key].get<std::string>();
+          ++given;
+        }
+      if (given != 1) return Outcome::Fail("until needs exactly one of handler, text_key, text, path");
+    }
+    auto focusedMatches = [&] {
+      FocusNavigator* focus = FocusNavigator::Active();
+      Selectable* s = focus ? focus->Focused() : nullptr;
+      return s && !s->IsDestroying() && until.Matches(s->node(), s);
+    };
+    const json& t = j.contains("times") ? j["times"] : json(hasUntil ? 40 : 1);
+    if (!t.is_number_integer() || t.get<int>() < 1) return Outcome::Fail("times counts from 1");
+    auto send = [](InputEvent::Type type, Key k) {
+      InputEvent e;
+      e.type = type;
+      e.key = k;
+      Engine::Get().InjectEvent(e);
+    };
+    for (int i = 0; i < t.get<int>(); ++i) {
+      for (Key k : keys) send(InputEvent::Type::KeyDown, k);
+      Frame();
+      for (auto it = keys.rbegin(); it != keys.rend(); ++it) send(InputEvent::Type::KeyUp, *it);
+      Frame();
+      if (hasUntil && focusedMatches()) return Outcome::Ok();
+    }
+    if (hasUntil) {
+      FocusNavigator* focus = FocusNavigator::Active();
+      Selectable* s = focus ? focus->Focused() : nullptr;
+      return Outcome::Timeout("the focus did not reach a control with " + until.Describe() + " (it is on " +
+                           (s ? s->node()->Path() : std::string("nothing")) + ")");
     }
     return Outcome::Ok();
   }

@@ -6,8 +6,10 @@
 //   {"step": N, "ok": false, "skipped": true}     (an "optional" step that timed out)
 // Steps: wait_scene, wait_popup, wait_no_popup, wait_alert, wait_text, tap (handler, text_key,
 // text or path, with "index"), wait_requests (until no request to the server is in flight), type (a text into the input field with the focus; "enter": true then
-// presses Return), wait, screenshot, dump_save, dump_tree, and the gestures drag, wheel, pinch and
-// slide on a node (see Robot.cpp); "timeout" (seconds, default
+// presses Return), wait, screenshot, dump_save, dump_tree (the keyboard's focused control marked "(focused)"), and the gestures drag, wheel, pinch and
+// slide on a node (see Robot.cpp), key (a key pressed and let go: "Tab", "Shift+Tab", "Return",
+// "Escape", "V", "Up"..., with "modifiers": ["Shift"|"Ctrl"] and "times": N; with "until": {a control as tap names it}
+// it is pressed until the keyboard focus is on that control, at most "times" (40) presses); "timeout" (seconds, default
 // 30) and "optional" apply to every wait and tap. Paths are relative to the robot file's folder.
 // For runs against a failing server:
 //   {"answer_alerts": true}      from here on, an error or maintenance alert met while a step waits

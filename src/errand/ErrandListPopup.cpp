@@ -164,15 +164,8 @@ void ErrandListPopup::DidGetSlotShop(const ShopsData& shops) {
     return;
   }
   const ShopProductData& product = shops.shops.front().products.front();
-  BuyPopupData data;
-  data.shopProduct = product;
-  data.postDic = {{"product_id", product.id}};
-  data.titleBefore = "errandSlotBuy_title";
-  data.infoBefore = "errandSlotBuy_info";
-  data.titleAfter = "errandSlotBuyComplete_title";
-  data.infoAfter = "errandSlotBuyComplete_info";
-  data.infoBeforeReplace = {{"{data1}", FormatCount(product.currency_price)}};
-  data.infoAfterReplace = data.infoBeforeReplace;
+  BuyPopupData data = ProductPurchase(product, "errandSlotBuy_title", "errandSlotBuy_info",
+                                      "errandSlotBuyComplete_title", "errandSlotBuyComplete_info");
   data.callback = WebManager::Guard(this, [this] { DidBuyErrandSlots(); });
   if (auto* popups = PopupManager::Instance()) popups->OpenPopupWithData(CommonBuyPopup::kName, data);
 }

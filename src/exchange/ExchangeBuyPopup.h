@@ -4,15 +4,15 @@
 #include "exchange/ExchangesData.h"
 #include "net/PlayerData.h"
 #include "ui/PopupBase.h"
+#include "ui/PurchaseWidgets.h"
 
 namespace hl {
 
-class Button;
 class Image;
 class PopTitle;
 class Text;
 
-class ExchangeBuyPopup : public PopupBase, public PopupData<ExchangeBonusData> {
+class ExchangeBuyPopup : public PopupBase, public PopupData<ExchangeBonusData>, public PurchaseWidgets {
  public:
   static constexpr const char* kName = "ExchangeBuy";
 
@@ -22,14 +22,8 @@ class ExchangeBuyPopup : public PopupBase, public PopupData<ExchangeBonusData> {
   Image* itemFrame = nullptr;
   Image* itemImage = nullptr;
   Image* fragmentBack = nullptr;
-  Text* messageLabel = nullptr;
   Text* nameLabel = nullptr;
   Text* descriptionLabel = nullptr;
-  Text* beforeLabel = nullptr;
-  Text* afterLabel = nullptr;
-  Button* cancelBtn = nullptr;
-  Button* okBtn = nullptr;
-  Color warningMat{0.82f, 0.21f, 0.31f, 1};
 
   void SendParamData(const ExchangeBonusData& data) override;
   void OnOKButtonCliked();

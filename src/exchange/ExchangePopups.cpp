@@ -91,13 +91,9 @@ void ExchangeBuyPopup::Awake() {
   itemFrame = FindWidget<Image>(root, "ItemFrame");
   itemImage = FindWidget<Image>(root, "ItemImage");
   fragmentBack = FindWidget<Image>(root, "FragmentBack");
-  messageLabel = FindWidget<Text>(root, "MessageLabel");
   nameLabel = FindWidget<Text>(root, "NameLabel");
   descriptionLabel = FindWidget<Text>(root, "DescriptionLabel");
-  beforeLabel = FindWidget<Text>(root, "BeforeLabel");
-  afterLabel = FindWidget<Text>(root, "AfterLabel");
-  cancelBtn = FindWidget<Button>(root, "CancelButton");
-  okBtn = FindWidget<Button>(root, "OKButton");
+  FindPurchaseWidgets(root);
   RegisterHandler("OnOKButtonCliked", [this] { OnOKButtonCliked(); });
   RegisterHandler("OnCancelButtonCliked", [this] { OnCancelButtonCliked(); });
 }
@@ -115,14 +111,8 @@ void ExchangeBuyPopup::SendParamData(const ExchangeBonusData& data) {
   UiSprites::LoadInto(this, itemImage, data.thumbnail_filename);
   if (nameLabel) nameLabel->SetText(data.title);
   if (descriptionLabel) descriptionLabel->SetText(data.description);
-  int64_t before = MypageViewController::mypageData.player.fragment;
-  int64_t after = before - data.required_quantity;
-  if (beforeLabel) beforeLabel->SetText(std::to_string(before));
-  if (afterLabel) afterLabel->SetText(std::to_string(after));
-  if (after < 0) {
-    if (afterLabel) afterLabel->style.color = warningMat;
-    if (okBtn) okBtn->interactable = false;
-  }
+  ShowBalance(MypageViewController::mypageData.player.fragment, data.required_quantity,
+              [](int64_t count) { return std::to_string(count); });
 }
 
 void ExchangeBuyPopup::OnOKButtonCliked() {
@@ -167,8 +157,8 @@ void ExchangeBuyPopup::CompletePurchase(const PlayerData& player) {
 void ExchangeBuyPopup::OnDestroy() {
   UiSprites::Release(this);
   background = itemFrame = itemImage = fragmentBack = nullptr;
-  messageLabel = nameLabel = descriptionLabel = beforeLabel = afterLabel = nullptr;
-  cancelBtn = okBtn = nullptr;
+  nameLabel = descriptionLabel = nullptr;
+  ClearPurchaseWidgets();
   titleBar_ = nullptr;
 }
 

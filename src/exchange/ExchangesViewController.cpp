@@ -1,3 +1,4 @@
+#include "engine/ui/FocusNavigator.h"
 #include "exchange/ExchangesViewController.h"
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "services/TutorialHelpPopup.h"
 #include "story/StoryScreens.h"
 #include "ui/BlurBackground.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
@@ -56,8 +58,10 @@ void ExchangesViewController::Awake() {
 }
 
 void ExchangesViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
     panel->Show();
+    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
     panel->UpdatePlayer();
   }
   Request();

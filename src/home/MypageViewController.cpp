@@ -30,6 +30,7 @@
 #include "story/EarlyClearBonusManager.h"
 #include "story/FlowchartViewController.h"
 #include "ui/EscapeKey.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -155,6 +156,7 @@ void MypageViewController::Awake() {
 }
 
 void MypageViewController::Start() {
+  KeyboardFocus::Attach(node());
   if (StatusPanelManager* panel = StatusPanelManager::InstanceIfExists()) panel->Hide();
   TapEffect::Ensure();
   RequestHome(false);

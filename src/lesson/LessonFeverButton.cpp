@@ -16,10 +16,8 @@
 #include "lesson/LessonClock.h"
 #include "lesson/LessonRules.h"
 #include "net/WebManager.h"
-#include "ui/AlertView.h"
 #include "shop/CommonBuyPopup.h"
 #include "shop/ShopProductData.h"
-#include "story/StoryScreens.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
 
@@ -111,11 +109,6 @@ void LessonFeverButton::ApplyStyle() {
 }
 
 void LessonFeverButton::Update(float) {
-  // A request that failed and was given up (its alert answered) frees the button, as an answer does.
-  if (requesting_) {
-    WebManager* web = WebManager::InstanceIfExists();
-    if (!web || (web->RequestsInFlight() == 0 && AlertView::ShownAlerts().empty())) requesting_ = false;
-  }
   if (isFever || feverData.status != 2) return;
   double left = static_cast<double>(feverData.fever_recast_sec) - LessonClock::NowSeconds();
   if (left < 0) {
@@ -137,6 +130,8 @@ void LessonFeverButton::SetInteractable(bool on) {
 void LessonFeverButton::OnClick() {
   WebManager* web = WebManager::Instance();
   if (!web || requesting_ || isFever) return;
+  // A request that failed and was given up (its alert answered) frees the button, as an answer does.
+  auto freeOnDrop = [this] { return WebManager::Guard(this, [this] { requesting_ = false; }); };
   if (feverData.status == 0 && feverData.fever >= feverData.fever_max) {
     requesting_ = true;
     web->Call(ApiPaths::LessonFever, WebManager::Guard(this, [this](const LessonFeverStartData& answer) {
@@ -145,7 +140,8 @@ void LessonFeverButton::OnClick() {
                 feverData = answer.fever;
                 feverStartCallback();
                 StartRoutine(FeverRoutine());
-              }));
+              }),
+              ERROR_ACT_DETAIL_TYPE::none, freeOnDrop());
     return;
   }
   if (feverData.status == 2) {
@@ -154,23 +150,16 @@ void LessonFeverButton::OnClick() {
                 requesting_ = false;
                 if (shops.shops.empty() || shops.shops[0].products.empty()) return;
                 const ShopProductData& product = shops.shops[0].products[0];
-                BuyPopupData data;
-                data.shopProduct = product;
-                data.postDic = {{"product_id", product.id}};
-                data.titleBefore = "shopBuy_title";
-                data.infoBefore = "shopBuy_info";
-                data.titleAfter = "shopBuyComplete_title";
-                data.infoAfter = "shopBuyComplete_info";
-                std::string price = FormatCount(product.currency_price);
-                data.infoBeforeReplace = {{"{data1}", price}};
-                data.infoAfterReplace = {{"{data1}", price}};
+                BuyPopupData data = ProductPurchase(product, "shopBuy_title", "shopBuy_info",
+                                                    "shopBuyComplete_title", "shopBuyComplete_info");
                 Ref<LessonFeverButton> self(this);
                 data.callback = [self] {
                   if (LessonFeverButton* b = self.get()) b->DidBuySkipRecast();
                 };
                 if (PopupManager* popups = PopupManager::Instance())
                   popups->OpenPopupWithData(CommonBuyPopup::kName, data);
-              }));
+              }),
+              ERROR_ACT_DETAIL_TYPE::none, freeOnDrop());
   }
 }
 

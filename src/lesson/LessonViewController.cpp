@@ -1,3 +1,4 @@
+#include "engine/ui/FocusNavigator.h"
 #include "lesson/LessonViewController.h"
 
 #include <algorithm>
@@ -24,6 +25,7 @@
 #include "net/WebManager.h"
 #include "services/ADManager.h"
 #include "services/TutorialHelpPopup.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -101,6 +103,7 @@ void LessonViewController::Awake() {
 }
 
 void LessonViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   if (loadingView) {
     loadingView->alpha = 1;
     loadingView->interactable = true;
@@ -112,7 +115,10 @@ void LessonViewController::Start() {
   UiSprites::LoadInto(this, lineImage, "line_intimacy.png");
   UiSprites::LoadInto(this, prevButtonImage, "icon_arrow_lesson.png");
   UiSprites::LoadInto(this, nextButtonImage, "icon_arrow_lesson.png");
-  if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->Show();
+  if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
+    panel->Show();
+    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
+  }
   if (ADManager* ads = ADManager::Instance()) ads->Init();
 
   if (WebManager* web = WebManager::Instance())

@@ -9,6 +9,7 @@
 #include "net/DownloadRules.h"
 #include "net/WebManager.h"
 #include "ui/AlertView.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -50,6 +51,7 @@ void DownloadViewController::Awake() {
 }
 
 void DownloadViewController::Start() {
+  KeyboardFocus::Attach(node());
   if (progressSlider) progressSlider->SetValue(0, false);
   if (percentText) percentText->SetText(DownloadRules::FormatPercent(0));
   if (scrollView) scrollView->ResetScroll(scrollPrev, scrollNext, true);

@@ -16,6 +16,20 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(CommonBuyPopup);
 
+BuyPopupData ProductPurchase(const ShopProductData& product, std::string titleBefore, std::string infoBefore,
+                             std::string titleAfter, std::string infoAfter) {
+  BuyPopupData data;
+  data.shopProduct = product;
+  data.postDic = {{"product_id", product.id}};
+  data.titleBefore = std::move(titleBefore);
+  data.infoBefore = std::move(infoBefore);
+  data.titleAfter = std::move(titleAfter);
+  data.infoAfter = std::move(infoAfter);
+  data.infoBeforeReplace = {{"{data1}", FormatCount(product.currency_price)}};
+  data.infoAfterReplace = data.infoBeforeReplace;
+  return data;
+}
+
 std::string CommonBuyPopup::ReplacedText(const std::string& key,
                                          const std::vector<std::pair<std::string, std::string>>& replace) {
   std::string text = AppManager::GetLocalizeText(key);
@@ -26,12 +40,8 @@ std::string CommonBuyPopup::ReplacedText(const std::string& key,
 void CommonBuyPopup::Awake() {
   Node* root = node();
   background = root->GetComponent<Image>();
-  messageLabel = FindWidget<Text>(root, "MessageLabel");
+  FindPurchaseWidgets(root);
   rubyBack = FindWidget<Image>(root, "RubyBack");
-  beforeLabel = FindWidget<Text>(root, "BeforeLabel");
-  afterLabel = FindWidget<Text>(root, "AfterLabel");
-  cancelBtn = FindWidget<Button>(root, "CancelButton");
-  okBtn = FindWidget<Button>(root, "OKButton");
   RegisterHandler("OnOKButtonCliked", [this] { OnOKButtonCliked(); });
   RegisterHandler("OnCancelButtonCliked", [this] { OnCancelButtonCliked(); });
 }
@@ -45,14 +55,8 @@ void CommonBuyPopup::SendParamData(const BuyPopupData& data) {
   if (messageLabel) messageLabel->SetText(ReplacedText(data.infoBefore, data.infoBeforeReplace));
 
   const PlayerData& player = MypageViewController::mypageData.player;
-  const int64_t before = static_cast<int64_t>(player.paid_currency) + player.free_currency;
-  const int64_t after = before - data.shopProduct.currency_price;
-  if (beforeLabel) beforeLabel->SetText(FormatCount(before));
-  if (afterLabel) afterLabel->SetText(FormatCount(after));
-  if (after < 0) {
-    if (afterLabel) afterLabel->style.color = warningMat;
-    if (okBtn) okBtn->interactable = false;
-  }
+  ShowBalance(static_cast<int64_t>(player.paid_currency) + player.free_currency, data.shopProduct.currency_price,
+              FormatCount);
 }
 
 void CommonBuyPopup::OnOKButtonCliked() {
@@ -102,8 +106,7 @@ void CommonBuyPopup::OnDestroy() {
   UiSprites::Release(this);
   popupData = BuyPopupData{};
   background = rubyBack = nullptr;
-  messageLabel = beforeLabel = afterLabel = nullptr;
-  cancelBtn = okBtn = nullptr;
+  ClearPurchaseWidgets();
   titleBar_ = nullptr;
 }
 

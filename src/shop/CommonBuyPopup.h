@@ -8,17 +8,15 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Math.h"
 #include "net/PlayerData.h"
 #include "shop/ShopProductData.h"
 #include "ui/PopupBase.h"
+#include "ui/PurchaseWidgets.h"
 
 namespace hl {
 
-class Button;
 class Image;
 class PopTitle;
-class Text;
 
 // What a purchase with rubies needs (CommonBuyPopup::BuyPopupData).
 struct BuyPopupData {
@@ -33,20 +31,19 @@ struct BuyPopupData {
   std::vector<std::pair<std::string, std::string>> infoAfterReplace;
 };
 
-class CommonBuyPopup : public PopupBase, public PopupData<BuyPopupData> {
+// The usual purchase of a shop product with rubies: posts its id, and its price stands for
+// "{data1}" in both texts.
+BuyPopupData ProductPurchase(const ShopProductData& product, std::string titleBefore, std::string infoBefore,
+                             std::string titleAfter, std::string infoAfter);
+
+class CommonBuyPopup : public PopupBase, public PopupData<BuyPopupData>, public PurchaseWidgets {
  public:
   static constexpr const char* kName = "CommonBuy";
 
   using BuyPopupData = hl::BuyPopupData;
 
   Image* background = nullptr;
-  Text* messageLabel = nullptr;
   Image* rubyBack = nullptr;
-  Text* beforeLabel = nullptr;
-  Text* afterLabel = nullptr;
-  Button* cancelBtn = nullptr;
-  Button* okBtn = nullptr;
-  Color warningMat{0.82f, 0.21f, 0.31f, 1};  // a balance that would go below zero
 
   BuyPopupData popupData;
   bool isComplete = false;

@@ -116,19 +116,12 @@ void ShopItem::OnBuyButtonClicked() {
     if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopup(ShortageRubyPopup::kName);
     return;
   }
-  BuyPopupData data;
-  data.shopProduct = shopProduct;
-  data.postDic = {{"product_id", shopProduct.id}};
+  BuyPopupData data =
+      ProductPurchase(shopProduct, "shopBuy_title", "shopBuy_info", "shopBuyComplete_title", "shopBuyComplete_info");
   data.callback = [] {
     if (PopupManager* popups = PopupManager::InstanceIfExists())
       if (ShopPopup* shop = popups->GetPopup<ShopPopup>(ShopPopup::kName)) shop->ReloadShops();
   };
-  data.titleBefore = "shopBuy_title";
-  data.infoBefore = "shopBuy_info";
-  data.titleAfter = "shopBuyComplete_title";
-  data.infoAfter = "shopBuyComplete_info";
-  data.infoBeforeReplace = {{"{data1}", FormatCount(shopProduct.currency_price)}};
-  data.infoAfterReplace = {{"{data1}", FormatCount(shopProduct.currency_price)}};
   if (PopupManager* popups = PopupManager::Instance()) popups->OpenPopupWithData(CommonBuyPopup::kName, data);
 }
 

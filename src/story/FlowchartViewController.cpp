@@ -15,6 +15,7 @@
 #include "story/ChapterButton.h"
 #include "story/SkillMissionPopup.h"
 #include "story/StoryScreens.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -55,6 +56,7 @@ void FlowchartViewController::Awake() {
 }
 
 void FlowchartViewController::Start() {
+  KeyboardFocus::Attach(node(), "OnSelectCancelButton|OnBackButtonClicked");
   if (titleText) PopupParts::SetKey(titleText, "flowchart_title");
   if (readButtonText) PopupParts::SetKey(readButtonText, "flowchart_buttonRead");
   if (chapterDetailPanel) chapterDetailPanel->SetActive(false);

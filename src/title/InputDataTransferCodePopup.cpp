@@ -61,15 +61,9 @@ void InputDataTransferCodePopup::OnOKButtonCliked() {
   requesting_ = true;
   Ref<InputDataTransferCodePopup> self(this);
   web->Call(ApiPaths::PlayerTakeover, [self](const PlayerCreateData& data) { DidTakeover(data, self); },
-            {{"token", token}});
-  // A refusal never calls back; the next OK may try again once the request is over.
-  StartRoutine([](Ref<InputDataTransferCodePopup> popup) -> Routine {
-    while (WebManager* w = WebManager::InstanceIfExists()) {
-      if (w->RequestsInFlight() == 0) break;
-      co_await NextFrame();
-    }
-    if (popup) popup->requesting_ = false;
-  }(self));
+            {{"token", token}},
+            // A refusal never calls back: once it is given up, the next OK may try again.
+            WebManager::Guard(this, [this] { requesting_ = false; }));
 }
 
 void InputDataTransferCodePopup::ConfirmAccountLoss(std::function<void(bool replace)> answer) {

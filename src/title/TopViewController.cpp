@@ -20,6 +20,7 @@
 #include "title/StartConfirmPopup.h"
 #include "ui/AlertView.h"
 #include "ui/EscapeKey.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/LoadingManager.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -80,6 +81,7 @@ void TopViewController::Awake() {
 }
 
 void TopViewController::Start() {
+  KeyboardFocus::Attach(node());
   if (AppManager* app = AppManager::Instance()) app->Init();
   if (SoundManager* sound = SoundManager::Instance()) {
     sound->StopBGM(0);

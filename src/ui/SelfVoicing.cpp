@@ -1,6 +1,7 @@
 #include "ui/SelfVoicing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/render/DrawList.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui/SoundManager.h"
@@ -29,6 +31,28 @@ std::string Plain(const std::string& text) {
   return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
+// A label that is only a sign (an arrow, a dot) says nothing aloud.
+bool OnlySigns(const std::string& words) {
+  static const char* const kSigns[] = {"\u203A", "\u2039", "\u00BB", "\u00AB", "\u2192", "\u2190",
+                                       "\u25B6", "\u25C0", "\u2026", "\u30FB", "\u2022"};
+  std::string rest = words;
+  for (bool again = true; again && !rest.empty();) {
+    again = false;
+    if (std::ispunct(static_cast<unsigned char>(rest[0])) || rest[0] == ' ') {
+      rest.erase(0, 1);
+      again = true;
+      continue;
+    }
+    for (const char* sign : kSigns)
+      if (rest.starts_with(sign)) {
+        rest.erase(0, std::strlen(sign));
+        again = true;
+        break;
+      }
+  }
+  return rest.empty();
+}
+
 // The words shown on a node and below it, each once, in tree order.
 std::string WordsOf(const Node* n, const Node* except = nullptr) {
   std::vector<Text*> labels;
@@ -40,7 +64,40 @@ std::string WordsOf(const Node* n, const Node* except = nullptr) {
     for (const Node* up = label->node(); up && except; up = up->Parent())
       if (up == except) skip = true;
     const std::string words = Plain(label->text);
-    if (skip || words.empty() || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
+    if (skip || OnlySigns(words) || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
+    seen.push_back(words);
+    if (!out.empty()) out += ", ";
+    out += words;
+  }
+  return out;
+}
+
+// The row of a scrolling list that holds `n` (a child of a scroll area's content), or null.
+const Node* ListRow(const Node* n) {
+  for (const Node* up = n; up && up->Parent(); up = up->Parent()) {
+    const Node* content = up->Parent();
+    for (const Node* s = content->Parent(); s; s = s->Parent())
+      if (auto* scroll = s->GetComponent<ScrollRect>()) {
+        if (scroll->content == content) return up;
+        break;
+      }
+  }
+  return nullptr;
+}
+
+// The words of a list row that belong to no control of it (its title, its progress): what tells one
+// row's button from the same button of the next row.
+std::string RowWords(const Node* row, const Node* control) {
+  std::vector<Text*> labels;
+  row->GetComponentsInChildren<Text>(labels, false);
+  std::vector<std::string> seen;
+  std::string out;
+  for (Text* label : labels) {
+    bool inControl = false;
+    for (const Node* up = label->node(); up && up != row && !inControl; up = up->Parent())
+      inControl = up == control || up->GetComponent<Selectable>() != nullptr;
+    const std::string words = Plain(label->text);
+    if (inControl || OnlySigns(words) || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
     seen.push_back(words);
     if (!out.empty()) out += ", ";
     out += words;
@@ -147,6 +204,10 @@ void SelfVoicing::Update(float) {
 std::string SelfVoicing::Describe(const Selectable& control) {
   const Node* n = control.node();
   std::string words = WordsOf(n);
+  // A control with no words of its own (an icon) is spoken by the name the focus texts give it,
+  // else by its node's name.
+  const std::string nameKey = "focus_" + n->name;
+  if (words.empty()) words = AppManager::GetLocalizeText(nameKey);
   if (words.empty()) words = NameWords(n->name);
   if (auto* toggle = dynamic_cast<const Toggle*>(&control)) {
     // A toggle of a row (an on/off pair) is named with its row's words first.
@@ -168,6 +229,9 @@ std::string SelfVoicing::Describe(const Selectable& control) {
     if (auto at = value.find("{0}"); at != std::string::npos) value.replace(at, 3, std::to_string(percent));
     return row + ", " + Localized("voice_slider") + ", " + value;
   }
+  // A button of a list row is told with its row's words (which achievement a "Claim" is for).
+  if (const Node* row = ListRow(n); row && row != n)
+    if (std::string context = RowWords(row, n); !context.empty()) words += ", " + context;
   return words + ", " + Localized("voice_button");
 }
 

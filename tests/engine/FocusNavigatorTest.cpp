@@ -1,7 +1,8 @@
 // The keyboard focus through the real input path: the order of the controls, Tab / Shift+Tab and the
 // arrows, Enter and Space pressing the focused control (and only then taken from the screen), a
 // slider moved with Left / Right, layers taking the focus and giving it back, the pointer putting the
-// ring away, and the ring drawn around the focused control.
+// ring away, the ring drawn around the focused control, and a focused row of a scroll area or of a
+// recycling list brought into view.
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
@@ -10,6 +11,8 @@
 #include "engine/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FocusNavigator.h"
+#include "engine/ui/RecyclingList.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
 namespace hl::test {
@@ -215,6 +218,118 @@ TEST_F(FocusTest, TheRingSurroundsTheFocusedControlUntilThePointerIsUsed) {
   Frames(1);
   EXPECT_EQ(FocusedName(), "");
   EXPECT_EQ(ringQuads(), 0);
+}
+
+// A scroll area of ten rows with three and a half in view, and a recycling list of a hundred rows of
+// which only those near the view exist: the focus walks every row, and each lies in view as it is focused.
+class FocusScrollTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    json rows = json::array();
+    for (int i = 0; i < 10; ++i)
+      rows.push_back({{"name", "R" + std::to_string(i)},
+                      {"rect", {{"anchor", {0.5, 1}}, {"pivot", {0.5, 1}}, {"pos", {0, -10 - 100 * i}}, {"size", {300, 80}}}},
+                      {"components", {{{"type", "Image"}}, {{"type", "Button"}}}}});
+    json screen = json::parse(R"({
+      "name": "Screen", "components": [{"type": "Canvas"}],
+      "children": [
+        {"name": "Plain", "rect": {"pos": [-400, 0], "size": [400, 350]},
+         "components": [{"type": "Image"}, {"type": "RectMask2D"}, {"type": "ScrollRect", "content": "Content"}],
+         "children": [{"name": "Content", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [400, 1000]}}]},
+        {"name": "Long", "rect": {"pos": [400, 0], "size": [400, 350]},
+         "components": [{"type": "Image"}, {"type": "RectMask2D"}, {"type": "ScrollRect", "content": "Content"}],
+         "children": [{"name": "Content", "rect": {"anchor": [0.5, 1], "pivot": [0.5, 1], "size": [400, 0]}}]}
+      ]})");
+    screen["children"][0]["children"][0]["children"] = rows;
+    root = SceneManager::PersistentScene().AddRoot(Layout::FromJson(screen, "test"));
+    focus = root->AddComponent<FocusNavigator>();
+    list = root->Find("Long")->AddComponent<RecyclingList>();
+    list->scroll = root->Find("Long")->GetComponent<ScrollRect>();
+    list->spacing = 20;
+    list->makeRow = [] {
+      return Layout::FromJson(json::parse(R"({"name": "Row", "rect": {"size": [300, 80]},
+        "components": [{"type": "Image"}, {"type": "Button"}]})"), "row");
+    };
+    list->estimateHeight = [](int) { return 80.f; };
+    list->SetCount(100);
+    Frames(2);
+    // A list starts held at its end (a log's newest row); this one is read from the top.
+    list->scroll->content->anchoredPosition.y = 0;
+    list->stickToEnd = false;
+    list->Refresh();
+    Frames(1);
+  }
+  static void Tab(bool shift = false) {
+    InputEvent e;
+    e.type = InputEvent::Type::KeyDown;
+    if (shift) {
+      e.key = hl::Key::LShift;
+      Engine::Get().InjectEvent(e);
+    }
+    e.key = hl::Key::Tab;
+    Engine::Get().InjectEvent(e);
+    Frames(1);
+    e.type = InputEvent::Type::KeyUp;
+    Engine::Get().InjectEvent(e);
+    if (shift) {
+      e.key = hl::Key::LShift;
+      Engine::Get().InjectEvent(e);
+    }
+    Frames(1);
+  }
+  static bool Inside(const Rect& r, const Rect& view) {
+    return r.y >= view.y - 0.5f && r.y + r.h <= view.y + view.h + 0.5f && r.w > 0;
+  }
+  Node* root = nullptr;
+  FocusNavigator* focus = nullptr;
+  RecyclingList* list = nullptr;
+};
+
+TEST_F(FocusScrollTest, AFocusedRowOutOfViewIsScrolledIntoView) {
+  Node* plain = root->Find("Plain");
+  Node* content = plain->Find("Content");
+  root->Find("Long")->SetActive(false);  // the other list's rows would share the screen's rows
+  Frames(1);
+  // Down the plain area and back up: each row in view as the focus reaches it, the area at its ends.
+  std::vector<std::string> order;
+  for (int i = 0; i < 10; ++i) {
+    Tab();
+    ASSERT_NE(focus->Focused(), nullptr);
+    order.push_back(focus->Focused()->node()->name);
+    EXPECT_TRUE(Inside(focus->Focused()->node()->WorldRect(), plain->WorldRect())) << order.back();
+  }
+  EXPECT_EQ(order.front(), "R0");
+  EXPECT_EQ(order.back(), "R9");
+  EXPECT_NEAR(content->anchoredPosition.y, plain->GetComponent<ScrollRect>()->ScrollRange().y - 10, 0.5f)
+      << "the last row's bottom at the view's bottom";
+  for (int i = 8; i >= 0; --i) {
+    Tab(true);
+    ASSERT_NE(focus->Focused(), nullptr);
+    EXPECT_EQ(focus->Focused()->node()->name, "R" + std::to_string(i));
+    EXPECT_TRUE(Inside(focus->Focused()->node()->WorldRect(), plain->WorldRect())) << i;
+  }
+  EXPECT_NEAR(content->anchoredPosition.y, 10, 0.5f) << "the first row's top at the view's top";
+}
+
+TEST_F(FocusScrollTest, TheFocusWalksARecyclingListPastTheRowsThatExistedAtFirst) {
+  Node* view = root->Find("Long");
+  const int madeAtFirst = list->RowNodeCount();
+  ASSERT_LT(madeAtFirst, 20);
+  root->Find("Plain")->SetActive(false);
+  Frames(1);
+  int lastIndex = -1;
+  for (int press = 0; press < 41; ++press) {
+    Tab();
+    ASSERT_NE(focus->Focused(), nullptr);
+    Node* n = focus->Focused()->node();
+    const int index = list->IndexOf(n);
+    ASSERT_EQ(index, lastIndex + 1) << "the rows in order, none left out";
+    EXPECT_TRUE(Inside(n->WorldRect(), view->WorldRect())) << index;
+    lastIndex = index;
+  }
+  EXPECT_EQ(lastIndex, 40);
+  EXPECT_LT(list->RowNodeCount(), 20) << "still only the rows near the view exist";
 }
 
 }  // namespace

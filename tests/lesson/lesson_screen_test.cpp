@@ -8,8 +8,10 @@
 #include "engine/Input.h"
 #include "engine/ui/Canvas.h"
 #include "home/MypageViewController.h"
+#include "net/ApiPaths.h"
 #include "lesson/LessonChara.h"
 #include "lesson/LessonCharaButton.h"
+#include "lesson/LessonFeverButton.h"
 #include "lesson/LessonGabage.h"
 #include "lesson/LessonViewController.h"
 #include "title/ScreenFixture.h"
@@ -107,6 +109,41 @@ TEST_F(LessonScreenTest, RoomsSlideBothWaysAndIgnoreRepeats) {
   // The character of the room on screen stands on the stage, the player's too.
   EXPECT_EQ(vc->activeChara->node()->Parent(), vc->stage);
   EXPECT_EQ(vc->player->node()->Parent(), vc->stage);
+}
+
+// A refused fever frees its button when the alert is answered, even while the room's other requests
+// are still out.
+TEST_F(LessonScreenTest, ARefusedFeverFreesItsButtonWhileOtherRequestsAreOut) {
+  LessonViewController* vc = Open();
+  ASSERT_NE(vc, nullptr);
+  LessonFeverButton* fever = vc->feverButton;
+  ASSERT_NE(fever, nullptr);
+  fever->feverData.status = 0;
+  fever->feverData.fever_max = std::max(fever->feverData.fever_max, 1);
+  fever->feverData.fever = fever->feverData.fever_max;
+  Server().AddFault({{"kind", "envelope"}, {"path", ApiPaths::LessonFever.path}, {"msg", "Not now."}, {"count", 2}});
+  WebManager* web = WebManager::Instance();
+
+  fever->OnClick();
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr);
+  // Another request of the room, held by the server for as long as the test runs.
+  Server().AddFault({{"kind", "stall"}, {"path", ApiPaths::ErrandList.path}, {"count", 1}});
+  web->Call(ApiPaths::ErrandList, nullptr);
+  Frames(2);
+  ASSERT_EQ(web->RequestsInFlight(), 1);
+  Press(alert, 0);
+  ASSERT_TRUE(RunUntil([] { return AlertView::ShownAlerts().empty(); }));
+  Frames(2);
+
+  fever->OnClick();
+  EXPECT_EQ(web->RequestsInFlight(), 2) << "the refused fever still holds the button";
+  alert = WaitAlert();
+  ASSERT_NE(alert, nullptr);
+  ASSERT_NE(alert->messageText, nullptr);
+  EXPECT_NE(alert->messageText->text.find("Not now."), std::string::npos);
+  Press(alert, 0);
+  Frames(2);
 }
 
 TEST_F(LessonScreenTest, ATappedItemIsPickedUpWithItsCloseness) {

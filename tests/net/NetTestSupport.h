@@ -23,6 +23,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "net/PlayerData.h"
+#include "support/PlaceholderScenes.h"
 #include "support/ServerProcess.h"
 #include "net/WebManager.h"
 #include "ui/AlertView.h"
@@ -105,21 +106,11 @@ class NetGameTest : public ::testing::Test {
     static bool done = false;
     if (done) return;
     done = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    EngineSettings settings;
-    settings.headless = true;
-    Engine::Get().Init(settings);
+    // SDL's headless drivers are set before main (support/HeadlessEnvironment.cpp).
+    Engine::Get().Init(EngineSettings{.headless = true});
     dataDir() = MakeTempDir("game");
     Platform::SetPersistentDataPath(dataDir());
-    for (const char* name : {"TopScene", kHome, "NetDoneScene", "NetErrorScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(name);
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({"TopScene", kHome, "NetDoneScene", "NetErrorScene"});
     SetUpGame();
     // A client with short timeouts, so a stalled server costs a second, not half a minute.
     WebManager::settings = WebSettings{.connectTimeout = 5, .stallTimeout = 1};

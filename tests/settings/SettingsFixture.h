@@ -24,6 +24,8 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "support/FrameSteps.h"
+#include "support/PlaceholderScenes.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -37,7 +39,7 @@
 
 namespace hl::test {
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public ::testing::Test, public hltest::FrameSteps {
  protected:
   void SetUp() override {
     EngineSettings s;
@@ -64,13 +66,7 @@ class SettingsTest : public ::testing::Test {
     AppManager::InitLocalResource();
     MypageViewController::mypageData = MypageData{};
     NavigationManager::activeUISceneName = "";
-    for (const char* name : {"TopScene", "HomeScreen", "ScenarioScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(std::string(name) + "Root");
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({"TopScene", "HomeScreen", "ScenarioScene"}, "Root");
     WebViewObject::SetFactory([this](Node* parent) {
       Node* n = parent->CreateChild("WebViewObject");
       auto* view = n->AddComponent<RecordingWebView>();
@@ -94,18 +90,7 @@ class SettingsTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  // --- time ---
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
-  }
-  static void Seconds(float s) { Engine::Get().AdvanceSeconds(s); }
-  static bool RunUntil(const std::function<bool()>& cond, float maxSeconds = 5) {
-    return Engine::Get().RunUntil(cond, maxSeconds);
-  }
-  static void StartScene(const std::string& name) {
-    SceneManager::LoadScene(name);
-    Frames(1);
-  }
+  // --- scenes (the frame clock comes from FrameSteps) ---
   static std::string ActiveScene() {
     Scene* s = SceneManager::GetActiveScene();
     return s ? s->name : "";
@@ -167,14 +152,7 @@ class SettingsTest : public ::testing::Test {
   // A real tap at the centre of a node, through the input path (hit testing included).
   static void Tap(Node* n) {
     ASSERT_NE(n, nullptr);
-    InputEvent e;
-    e.type = InputEvent::Type::PointerDown;
-    e.position = ScreenPoint(n->WorldRect().Center());
-    Engine::Get().InjectEvent(e);
-    Frames(1);
-    e.type = InputEvent::Type::PointerUp;
-    Engine::Get().InjectEvent(e);
-    Frames(1);
+    TapAt(ScreenPoint(n->WorldRect().Center()));
   }
   // Canvas units of the popup canvas to screen pixels.
   static Vec2 ScreenPoint(Vec2 canvasPoint) {

@@ -36,6 +36,7 @@
 #include "story/StoryFinishPopup.h"
 #include "story/TicketCheckPopup.h"
 #include "support/LoopbackListener.h"
+#include "support/PlaceholderScenes.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -161,23 +162,12 @@ class StoryTest : public ::testing::Test {
     static bool done = false;
     if (done) return;
     done = true;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    EngineSettings settings;
-    settings.headless = true;
-    Engine::Get().Init(settings);
+    Engine::Get().Init(EngineSettings{.headless = true});
     std::string pattern = (std::filesystem::temp_directory_path() / "hl-story-XXXXXX").string();
     char* made = mkdtemp(pattern.data());
     Platform::SetPersistentDataPath(made ? made : "/tmp");
     // The screens the story passes through stand in as empty ones; the story's own are real.
-    for (const char* name : {kHome, "TopScene", "DownloadScene", "AlbumScene", "BlankScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(name);
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({kHome, "TopScene", "DownloadScene", "AlbumScene", "BlankScene"});
     SetUpGame();
     WebManager::settings = WebSettings{.connectTimeout = 5, .stallTimeout = 5};
   }

@@ -2,6 +2,7 @@
 // terms, the start choice, account creation and its save failure, the start button walking the
 // first missing step, the transfer code, and the help, contact and settings buttons.
 #include "home/MypageViewController.h"
+#include "net/ApiPaths.h"
 #include "net/DownloadViewController.h"
 #include "services/WebView.h"
 #include "services/WebViewController.h"
@@ -46,6 +47,20 @@ class TitleFlowTest : public ScreenTest {
     TapHandler(Popup("StartConfirm"), "OnNewButtonClicked");
   }
   std::string ShownID(TopViewController* t) { return t && t->userIDLabel ? t->userIDLabel->text : ""; }
+  // A transfer code for the account `other`, made on the server.
+  static std::string TransferCode(const PlayerCreateData& other) {
+    Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
+    std::string code = token["data"].value("token", "");
+    EXPECT_FALSE(code.empty()) << token.dump();
+    return code;
+  }
+  // From the start choice ("continue") to the transfer code popup.
+  InputDataTransferCodePopup* OpenTransferPopup() {
+    EXPECT_TRUE(PopupShown("StartConfirm"));
+    TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
+    EXPECT_TRUE(PopupShown("InputDataTransferCode"));
+    return Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  }
 };
 
 TEST_F(TitleFlowTest, FirstStartTermsNewAccountAndStart) {
@@ -225,16 +240,12 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
   // The other device's account and its code.
   PlayerCreateData other = NewAccount();
   ASSERT_FALSE(other.social_id.empty());
-  Json token = ParseJson(Server().Api().Get("api/player/token.json", other.social_id).body);
-  std::string code = token["data"].value("token", "");
-  ASSERT_FALSE(code.empty()) << token.dump();
+  std::string code = TransferCode(other);
+  ASSERT_FALSE(code.empty());
 
   TopViewController* t = OpenTitle();
   Agree();
-  ASSERT_TRUE(PopupShown("StartConfirm"));
-  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
-  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
-  auto* popup = Popups().GetPopup<InputDataTransferCodePopup>("InputDataTransferCode");
+  InputDataTransferCodePopup* popup = OpenTransferPopup();
   ASSERT_NE(popup, nullptr);
   EXPECT_EQ(popup->codeInput->text, "");
 
@@ -275,12 +286,35 @@ TEST_F(TitleFlowTest, ATransferCodeTakesTheAccountOver) {
   EXPECT_EQ(ShownID(t), AppManager::GetLocalizeText("top_userid") + " " + other.player.player_id);
 }
 
+TEST_F(TitleFlowTest, ATransferCodeIsSentOnceWhileItsRetryIsAsked) {
+  PlayerCreateData other = NewAccount();
+  std::string code = TransferCode(other);
+  ASSERT_FALSE(code.empty());
+  Server().AddFault({{"kind", "drop"}, {"path", ApiPaths::PlayerTakeover.path}, {"count", 1}});
+
+  OpenTitle();
+  Agree();
+  InputDataTransferCodePopup* popup = OpenTransferPopup();
+  ASSERT_NE(popup, nullptr);
+  popup->codeInput->SetText(code);
+  TapHandler(Popup("InputDataTransferCode"), "OnOKButtonCliked");
+  // The connection is lost: the network alert offers to send the code again. Until it is answered
+  // the request is not over, and another OK (a key press behind the alert) sends nothing.
+  AlertView* alert = WaitAlert();
+  ASSERT_NE(alert, nullptr);
+  popup->OnOKButtonCliked();
+  EXPECT_EQ(WebManager::Instance()->RequestsInFlight(), 0) << "the code went out twice";
+  Press(alert, 0);
+  ASSERT_TRUE(RunUntil([&] { return popup->submit; }));
+  EXPECT_EQ(AppManager::saveData.player_id, other.player.player_id);
+  Frames(10);
+  EXPECT_TRUE(AlertView::ShownAlerts().empty()) << "no second answer refused the used code";
+}
+
 TEST_F(TitleFlowTest, ClosingTheTransferPopupAsksTheStartChoiceAgain) {
   TopViewController* t = OpenTitle();
   Agree();
-  ASSERT_TRUE(PopupShown("StartConfirm"));
-  TapHandler(Popup("StartConfirm"), "OnContinueButtonClicked");
-  ASSERT_TRUE(PopupShown("InputDataTransferCode"));
+  ASSERT_NE(OpenTransferPopup(), nullptr);
   TapHandler(Popup("InputDataTransferCode"), "OnCloseButtonCliked");
   ASSERT_TRUE(PopupShown("StartConfirm"));
   EXPECT_FALSE(t->userChecked);

@@ -94,6 +94,11 @@ TEST_F(RobotTest, ABrokenOrUnknownStepFailsTheRunAtThatStep) {
       {"{\"wait_scene\": \"ScreenB\", \"timeout\": 0.1}\n", 1, "scene \\\"ScreenB\\\""},
       {"{\"wait_popup\": \"TestUpper\", \"timeout\": 0.1}\n", 1, "popup"},
       {"{\"wait\": -1}\n", 1, "number of seconds"},
+      {"{\"key\": \"Tab\"}\n{\"key\": \"Shift+Tabb\"}\n", 2, "unknown key \\\"Tabb\\\""},
+      {"{\"key\": \"\"}\n", 1, "key name"},
+      {"{\"key\": \"Tab\", \"times\": 0}\n", 1, "counts from 1"},
+      {"{\"key\": \"Tab\", \"until\": {}}\n", 1, "exactly one"},
+      {"{\"key\": \"Tab\", \"until\": {\"text\": \"Nothing like this\"}, \"times\": 3}\n", 1, "did not reach"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);

@@ -17,12 +17,14 @@
 #include "engine/Scene.h"
 #include "engine/Tween.h"
 #include "engine/ui/Canvas.h"
+#include "support/FrameSteps.h"
+#include "support/PlaceholderScenes.h"
 #include "engine/ui/Text.h"
 #include "ui/NavigationManager.h"
 
 namespace hl::test {
 
-class UiTest : public ::testing::Test {
+class UiTest : public ::testing::Test, public hltest::FrameSteps {
  protected:
   void SetUp() override {
     EngineSettings s;
@@ -42,13 +44,7 @@ class UiTest : public ::testing::Test {
     AppManager::Instance();
     NavigationManager::activeUISceneName = "";
     // Two plain screens to change between.
-    for (const char* name : {"ScreenA", "ScreenB", "ScenarioScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        Node* root = scene.CreateRoot(std::string(name) + "Root");
-        root->AddComponent<Canvas>();
-        return true;
-      });
-    }
+    hltest::RegisterPlaceholderScenes({"ScreenA", "ScreenB", "ScenarioScene"}, "Root");
   }
   void TearDown() override {
     SceneManager::Shutdown();
@@ -58,29 +54,8 @@ class UiTest : public ::testing::Test {
     std::filesystem::remove_all(dir, ec);
   }
 
-  static void Frames(int n) {
-    for (int i = 0; i < n; ++i) Engine::Get().RunFrame();
-  }
-  static void Seconds(float s) { Engine::Get().AdvanceSeconds(s); }
-  static bool RunUntil(const std::function<bool()>& cond, float maxSeconds = 5) {
-    return Engine::Get().RunUntil(cond, maxSeconds);
-  }
-  // Loads a scene at once, as the engine does when the game starts.
-  static void StartScene(const std::string& name) {
-    SceneManager::LoadScene(name);
-    Frames(1);
-  }
   // A press and a release at a screen point, a frame apart, through the device's input path.
-  static void Tap(Vec2 at) {
-    InputEvent e;
-    e.type = InputEvent::Type::PointerDown;
-    e.position = at;
-    Engine::Get().InjectEvent(e);
-    Frames(1);
-    e.type = InputEvent::Type::PointerUp;
-    Engine::Get().InjectEvent(e);
-    Frames(1);
-  }
+  static void Tap(Vec2 at) { TapAt(at); }
   static Vec2 CentreOf(const Node* n) { return n->WorldRect().Center(); }
 
   std::string dir;

@@ -8,6 +8,7 @@
 #include "engine/Scene.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
 namespace hl {
@@ -15,8 +16,10 @@ namespace hl {
 namespace {
 
 std::vector<FocusNavigator*>& Enabled() {
-  static std::vector<FocusNavigator*> list;
-  return list;
+  // Never destroyed: nodes still alive when the process ends (a scene held by a static) remove
+  // themselves from it as they go.
+  static auto* list = new std::vector<FocusNavigator*>;
+  return *list;
 }
 
 // Drawn on a root of its own above every popup, so nothing covers the ring of a focused control.
@@ -65,6 +68,38 @@ bool IsUnder(const Node* n, const Node* ancestor) {
   return false;
 }
 
+// Moves the scroll areas holding `n` (the nearest first) so that it lies inside each one's view: a
+// row focused below the view comes up to its bottom edge, one above it down to its top edge.
+void ScrollIntoView(Node* n) {
+  for (Node* up = n->Parent(); up; up = up->Parent()) {
+    auto* scroll = up->GetComponent<ScrollRect>();
+    if (!scroll || !scroll->IsActiveAndEnabled() || !scroll->content || !IsUnder(n, scroll->content)) continue;
+    Node* view = scroll->viewport ? scroll->viewport : scroll->node();
+    float scale = scroll->node()->WorldTransform().scale.x;
+    if (scale <= 0) scale = 1;
+    const Rect v = view->WorldRect();
+    const Rect r = n->WorldRect();
+    const Vec2 range = scroll->ScrollRange();
+    Vec2& at = scroll->content->anchoredPosition;
+    const Vec2 before = at;
+    // Canvas y grows upwards; content moved up (a larger y) shows what lies further down.
+    if (scroll->vertical) {
+      if (r.y < v.y && r.y + r.h <= v.y + v.h) at.y += std::min(v.y - r.y, v.y + v.h - (r.y + r.h)) / scale;
+      else if (r.y + r.h > v.y + v.h && r.y >= v.y) at.y -= std::min(r.y + r.h - (v.y + v.h), r.y - v.y) / scale;
+      at.y = std::clamp(at.y, 0.f, range.y);
+    }
+    if (scroll->horizontal) {
+      if (r.x < v.x && r.x + r.w <= v.x + v.w) at.x += std::min(v.x - r.x, v.x + v.w - (r.x + r.w)) / scale;
+      else if (r.x + r.w > v.x + v.w && r.x >= v.x) at.x -= std::min(r.x + r.w - (v.x + v.w), r.x - v.x) / scale;
+      at.x = std::clamp(at.x, -range.x, 0.f);
+    }
+    if (at.x != before.x || at.y != before.y) {
+      scroll->StopMovement();
+      scroll->onValueChanged.Invoke(scroll->node(), scroll->NormalizedPosition());
+    }
+  }
+}
+
 }  // namespace
 
 FocusNavigator::~FocusNavigator() {
@@ -100,6 +135,10 @@ void FocusNavigator::Skip(Node* control) {
   if (control && !Contains(skipped_, control)) skipped_.emplace_back(control);
 }
 
+void FocusNavigator::AddToScreen(Node* part) {
+  if (part && !Contains(parts_, part)) parts_.emplace_back(part);
+}
+
 Selectable* FocusNavigator::Focused() const { return focused_.get(); }
 
 Node* FocusNavigator::CurrentLayer() const {
@@ -113,7 +152,11 @@ Node* FocusNavigator::CurrentLayer() const {
 bool FocusNavigator::IsFocusable(const Selectable* control, Node* layer) const {
   if (!control || !control->enabled || control->IsDestroying() || !control->IsInteractable()) return false;
   Node* n = control->node();
-  if (!n->ActiveInHierarchy() || n->IsDestroying() || !IsUnder(n, layer)) return false;
+  bool inLayer = IsUnder(n, layer);
+  if (!inLayer && layer == node())
+    for (const Ref<Node>& part : parts_)
+      if (part.get() && IsUnder(n, part.get())) inLayer = true;
+  if (!n->ActiveInHierarchy() || n->IsDestroying() || !inLayer) return false;
   const Rect r = n->WorldRect();
   if (r.w <= 0 || r.h <= 0 || !GroupBlocksRaycasts(n)) return false;
   for (const Node* up = n; up && up != layer; up = up->Parent())
@@ -130,6 +173,9 @@ std::vector<Selectable*> FocusNavigator::Controls() const {
   std::vector<Selectable*> all;
   if (!layer) return all;
   layer->GetComponentsInChildren<Selectable>(all, false);
+  if (layer == node())
+    for (const Ref<Node>& part : parts_)
+      if (Node* p = part.get(); p && !IsUnder(p, layer)) p->GetComponentsInChildren<Selectable>(all, false);
   std::vector<Selectable*> out;
   for (Selectable* s : all)
     if (IsFocusable(s, layer)) out.push_back(s);
@@ -162,6 +208,7 @@ std::vector<Selectable*> FocusNavigator::Controls() const {
 void FocusNavigator::Give(Selectable* control) {
   if (focused_.get() == control) return;
   focused_ = control;
+  if (control) ScrollIntoView(control->node());
   PlaceRing();
   if (control && onFocusChanged) onFocusChanged(*control);
 }

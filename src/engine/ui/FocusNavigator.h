@@ -29,6 +29,9 @@ class FocusNavigator : public Behaviour {
   void AddLayer(Node* layer);
   // A control that never takes the focus (a tap area covering the whole screen).
   void Skip(Node* control);
+  // A part of the screen kept outside its root (a panel shared between screens): its shown controls
+  // are the screen's own.
+  void AddToScreen(Node* part);
 
   Selectable* Focused() const;
   // Moves the focus (null puts it away); a control of another layer is refused.
@@ -67,6 +70,7 @@ class FocusNavigator : public Behaviour {
 
   std::vector<Ref<Node>> layers_;
   std::vector<Ref<Node>> skipped_;
+  std::vector<Ref<Node>> parts_;
   std::vector<Entry> stack_;
   Ref<Selectable> focused_;
   Ref<Node> ring_;

@@ -26,7 +26,8 @@
 {"wait_requests": true}
 {"dump_save": "{OUT}/lesson_ad_closed_save.json"}
 {"tap": {"handler": "OnGabageTapped"}}
-{"wait": 2}
+# At most 2.8 s for a pickup: the walk across the stage at 1000 px/s and the 0.6 s reaction.
+{"wait": 2.9}
 {"wait_requests": true}
 {"dump_save": "{OUT}/lesson_ad_after_save.json"}
 {"dump_tree": "{OUT}/lesson_ad_after_tree.txt"}

@@ -40,10 +40,12 @@
 {"tap": {"handler": "OnNextButtonClicked"}}
 {"wait_text": "Sora's Attic"}
 {"wait": 0.3}
+# A pickup takes at most 2.8 s of game time (where the items lie is random): the walk, at most the
+# stage's diagonal at 1000 px/s, and the 0.6 s reaction. The waits after taps allow for that.
 {"tap": {"handler": "OnGabageTapped"}}
 {"wait": 1.1}
 {"screenshot": "{OUT}/lesson_pickup.png"}
-{"wait": 1.5}
+{"wait": 1.8}
 {"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_pickup_tree.txt"}
 {"tap": {"handler": "OnGabageTapped"}}
@@ -57,7 +59,7 @@
 {"wait_no_popup": true}
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
-{"wait": 3}
+{"wait": 5.8}
 {"wait_requests": true}
 {"dump_tree": "{OUT}/lesson_full_tree.txt"}
 {"screenshot": "{OUT}/lesson_gauge_full.png"}
@@ -74,7 +76,7 @@
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
 {"tap": {"handler": "OnGabageTapped"}}
-{"wait": 4}
+{"wait": 8.6}
 {"wait_requests": true}
 {"dump_save": "{OUT}/lesson_rooms_save.json"}
 {"tap": {"handler": "OnBackButtonClicked"}}

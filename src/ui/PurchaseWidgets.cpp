@@ -1,0 +1,40 @@
+#include "ui/PurchaseWidgets.h"
+
+#include "engine/Node.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace hl {
+
+namespace {
+template <class T>
+T* Find(Node* root, const char* name) {
+  Node* n = root ? root->FindDeep(name) : nullptr;
+  return n ? n->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void PurchaseWidgets::FindPurchaseWidgets(Node* root) {
+  messageLabel = Find<Text>(root, "MessageLabel");
+  beforeLabel = Find<Text>(root, "BeforeLabel");
+  afterLabel = Find<Text>(root, "AfterLabel");
+  cancelBtn = Find<Button>(root, "CancelButton");
+  okBtn = Find<Button>(root, "OKButton");
+}
+
+bool PurchaseWidgets::ShowBalance(int64_t before, int64_t price, std::string (*format)(int64_t)) {
+  const int64_t after = before - price;
+  if (beforeLabel) beforeLabel->SetText(format(before));
+  if (afterLabel) afterLabel->SetText(format(after));
+  if (after >= 0) return true;
+  if (afterLabel) afterLabel->style.color = warningMat;
+  if (okBtn) okBtn->interactable = false;
+  return false;
+}
+
+void PurchaseWidgets::ClearPurchaseWidgets() {
+  messageLabel = beforeLabel = afterLabel = nullptr;
+  cancelBtn = okBtn = nullptr;
+}
+
+}  // namespace hl

@@ -1,5 +1,7 @@
-// Idle CPU of the game in a real window (run it under Xvfb with the software renderer:
-// `SDL_RENDER_DRIVER=software xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench_idle_window`).
+// Idle CPU of the game in a real window (run it under Xvfb:
+// `xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench_idle_window`). The window draws with the
+// renderer a player's start-up would choose (Xvfb's OpenGL runs on the processor: SDL's software
+// renderer); SDL_RENDER_DRIVER=opengl measures the other one.
 // The robot driver walks to each screen; then the process's CPU time is measured over
 // HL_IDLE_SECONDS (default 20) of real time while the player does nothing. Goals: a screen at rest
 // (home, a story page waiting for a tap, the flowchart) under 2% of a core; the title, whose only
@@ -65,7 +67,6 @@ struct Game {
   Game() {
     if (!std::getenv("DISPLAY")) return;
     setenv("SDL_VIDEODRIVER", "x11", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     std::string path = std::string(HL_BINARY_DIR) + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "");
     setenv("PATH", path.c_str(), 1);

@@ -40,6 +40,8 @@ const char* kUsage =
     "  --scene NAME          the first scene (default TopScene)\n"
     "  --window WxH          the window's size (default 1280x720); F11 toggles fullscreen\n"
     "  --fullscreen          start in fullscreen\n"
+    "  --renderer MODE       how the window is drawn: auto (default: the graphics card's renderer,\n"
+    "                        unless its OpenGL runs on the processor), software or accelerated\n"
     "  --screen WxH          the virtual screen the game is drawn for (default 1920x1080)\n"
     "  --safe-area X,Y,W,H   simulate a phone's safe area, in screen pixels from the bottom-left\n"
     "  --content DIR         an extra content folder searched before the built-in ones\n"
@@ -117,6 +119,14 @@ int RunApp(int argc, char** argv) {
       settings.recordAudio = true;
     } else if (a == "--fullscreen") {
       settings.fullscreen = true;
+    } else if (a == "--renderer") {
+      std::string v = value();
+      auto choice = ParseRendererChoice(v);
+      if (!choice) {
+        std::fprintf(stderr, "heartline: --renderer wants auto, software or accelerated: %s\n", v.c_str());
+        return 2;
+      }
+      settings.renderer = *choice;
     } else if (a == "--window" || a == "--screen" || a == "--safe-area") {
       std::string v = value();
       float x = 0, y = 0;

@@ -56,6 +56,7 @@ void Engine::Init(const EngineSettings& settings) {
     vs.windowWidth = settings.windowWidth;
     vs.windowHeight = settings.windowHeight;
     vs.fullscreen = settings.fullscreen;
+    vs.renderer = settings.renderer;
     fullscreen_ = settings.fullscreen;
     video_ = VideoBackend::Create(vs);
   }

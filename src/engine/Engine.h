@@ -25,6 +25,7 @@ struct EngineSettings {
   Vec2 screenSize{1920, 1080};
   int windowWidth = 1280, windowHeight = 720;
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::Auto;
   bool noVideo = false;          // unit tests: no SDL at all, nothing can be drawn
 };
 

@@ -19,10 +19,11 @@ std::string Binary() { return std::string(HL_BINARY_DIR) + "/heartline"; }
 TEST(AppRun, HelpListsTheOptionsAndBadOptionsAreRefused) {
   std::string out;
   EXPECT_EQ(Shell(Binary() + " --help", &out), 0);
-  for (const char* opt : {"--server", "--data-dir", "--headless", "--frames", "--screenshot", "--robot", "play", "lint"})
+  for (const char* opt : {"--server", "--data-dir", "--headless", "--frames", "--screenshot", "--robot", "--renderer", "play", "lint"})
     EXPECT_NE(out.find(opt), std::string::npos) << opt;
   EXPECT_EQ(Shell(Binary() + " --no-such-option 2>/dev/null"), 2);
   EXPECT_EQ(Shell(Binary() + " --frames 2>/dev/null"), 2);
+  EXPECT_EQ(Shell(Binary() + " --renderer gpu 2>/dev/null"), 2);
 }
 
 // A data folder the game cannot write is reported as that, not as a missing server program. (Root

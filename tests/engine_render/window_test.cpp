@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +13,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "RenderTestUtil.h"
 #include "engine/render/SdlPainter.h"
@@ -135,7 +139,9 @@ class BareXDisplay {
       int null = open("/dev/null", O_WRONLY);
       dup2(null, STDERR_FILENO);
       std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp",
+      // -noreset: else the server resets whenever its last client leaves, and a window opened
+      // during the reset finds no display.
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset",
              static_cast<char*>(nullptr));
       _exit(127);
     }
@@ -212,6 +218,95 @@ TEST(WindowOnBareX, TheDrawableFollowsEveryFullscreenChange) {
   if (oldDriver.empty()) unsetenv("SDL_VIDEODRIVER");
   setenv("DISPLAY", oldDisplay.c_str(), 1);
   if (oldDisplay.empty()) unsetenv("DISPLAY");
+}
+
+// An environment variable set (or removed) for one scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Mesa's driver, loaded again for each X connection, makes a one-time allocation each time that
+// nothing frees once it is unloaded (a leak the sanitizer run would report). Kept loaded, it is
+// made once and stays reachable.
+void KeepOpenGlDriversLoaded() {
+  std::vector<std::string> drivers;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* out) {
+        std::string name = info->dlpi_name ? info->dlpi_name : "";
+        if (name.find("_dri.so") != std::string::npos || name.find("libgallium") != std::string::npos)
+          static_cast<std::vector<std::string>*>(out)->push_back(name);
+        return 0;
+      },
+      &drivers);
+  for (const std::string& d : drivers) dlopen(d.c_str(), RTLD_NOW | RTLD_NODELETE);
+}
+
+// Xvfb has no graphics card: its OpenGL is Mesa's rasteriser on the processor, which a window
+// leaves for SDL's software renderer unless the player or the environment asks for a renderer.
+TEST(WindowOnBareX, OpenGlOnTheProcessorGivesWayToTheSoftwareRenderer) {
+  if (std::system("command -v Xvfb >/dev/null") != 0) GTEST_SKIP() << "Xvfb is needed (scripts/install-deps.sh)";
+  BareXDisplay x;
+  ASSERT_FALSE(x.name().empty()) << "Xvfb did not start";
+  ScopedEnv driver("SDL_VIDEODRIVER", "x11"), display("DISPLAY", x.name().c_str());
+  auto open = [](RendererChoice asked, const char* renderDriver) {
+    ScopedEnv hint("SDL_RENDER_DRIVER", renderDriver);
+    return VideoBackend::Create({.screenSize = {1920, 1080}, .windowWidth = 640, .windowHeight = 360, .renderer = asked});
+  };
+  {
+    auto video = open(RendererChoice::Auto, nullptr);
+    ASSERT_NE(video, nullptr) << SDL_GetError();
+    EXPECT_EQ(video->RendererName(), "software");
+    KeepOpenGlDriversLoaded();
+    // The renderer made in its place draws, and shows what it drew.
+    DrawList list;
+    list.clearColor = {0, 0, 1, 1};
+    DrawCommand corner;
+    corner.dst = {0, 0, 100, 100};
+    corner.color = {1, 0, 0, 1};
+    list.Add(corner);
+    video->Present(list);
+    std::string path = test::OutputDir() + "/window-switched.png";
+    ASSERT_TRUE(video->Screenshot(list, path));
+    auto shot = Texture::FromFile(path);
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
+  }
+  if (auto gl = open(RendererChoice::Accelerated, nullptr); !gl || gl->RendererName() != "opengl")
+    GTEST_SKIP() << "no OpenGL on this display: the cases that keep it cannot be shown";
+  struct Row {
+    RendererChoice asked;
+    const char* renderDriver;
+    const char* kept;
+  };
+  for (Row row : {Row{RendererChoice::Auto, "opengl", "opengl"}, Row{RendererChoice::Software, "opengl", "software"},
+                  Row{RendererChoice::Accelerated, "software", "opengl"}, Row{RendererChoice::Auto, "software", "software"},
+                  Row{RendererChoice::Auto, "", "software"}}) {
+    SCOPED_TRACE(std::string("SDL_RENDER_DRIVER=") + row.renderDriver + ", asked " +
+                 std::to_string(static_cast<int>(row.asked)));
+    auto video = open(row.asked, row.renderDriver);
+    ASSERT_NE(video, nullptr) << SDL_GetError();
+    EXPECT_EQ(video->RendererName(), row.kept);
+  }
 }
 
 // A painter on its own software renderer, for what the backends do not show.

@@ -1,9 +1,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
+#include "engine/render/RendererChoice.h"
 #include "engine/render/SdlPainter.h"
 #include "engine/render/SdlSupport.h"
 #include "engine/render/VideoBackend.h"
@@ -153,6 +156,10 @@ class SdlVideoBackend final : public VideoBackend {
     return {static_cast<float>(w), static_cast<float>(h)};
   }
   bool IsHeadless() const override { return headless_; }
+  std::string RendererName() const override {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(renderer_, &info) == 0 && info.name ? info.name : "";
+  }
   void SetTextInput(bool on) override {
     if (headless_) return;
     if (on)
@@ -192,25 +199,96 @@ class SdlVideoBackend final : public VideoBackend {
                                std::max(1, s.windowHeight), flags);
     if (!window_) return Fail("window");
     SDL_SetWindowMinimumSize(window_, 320, 180);
-    // The software renderer draws into the window's surface; left to itself SDL would show that
-    // surface through an OpenGL texture (in software GL, many threads copying the whole window every
-    // frame). The window system's own image transfer costs a small fraction of that.
-    if (const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER); driver && SDL_strcasecmp(driver, "software") == 0)
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (!renderer_) {
-      std::fprintf(stderr, "heartline: no accelerated renderer (%s); drawing in software\n", SDL_GetError());
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
+    if (!CreateRenderer(s.renderer)) return Fail("renderer");
     // The software renderer draws into the window's own surface, which keeps its pixels between
     // presents: a frame may redraw only what changed. Other renderers' back buffers do not.
     SDL_RendererInfo info{};
-    keepsPicture_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
-    if (!renderer_) return Fail("renderer");
+    keepsPicture_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     // SDL starts with text input on; an input field turns it on when it takes the keyboard.
     SDL_StopTextInput();
     return true;
+  }
+
+  // Makes the window's renderer: the one asked for, else SDL's first accelerated one, unless that
+  // one draws on the CPU after all (OpenGL on a software rasteriser costs many times what SDL's
+  // software renderer does, which sends only the changed parts of the window to the window system).
+  // Nothing else has been made with the renderer yet, so it can still be replaced.
+  bool CreateRenderer(RendererChoice asked) {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const bool driverNamed = hint && *hint;
+    const bool softwareNamed = driverNamed && SDL_strcasecmp(hint, "software") == 0;
+    if (asked == RendererChoice::Software || (softwareNamed && asked != RendererChoice::Accelerated)) {
+      renderer_ = CreateSoftwareRenderer();
+      if (renderer_) Log(asked == RendererChoice::Software ? "--renderer software asks for it" : "SDL_RENDER_DRIVER names it");
+      return renderer_ != nullptr;
+    }
+    constexpr Uint32 kFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;
+    // SDL would follow a hint naming the software renderer; the player's --renderer goes first.
+    renderer_ = softwareNamed ? CreateFirstAccelerated(kFlags) : SDL_CreateRenderer(window_, -1, kFlags);
+    if (!renderer_) {
+      const std::string why = std::string("no accelerated renderer could be made (") + SDL_GetError() + ")";
+      renderer_ = CreateSoftwareRenderer();
+      if (renderer_) Log(why);
+      return renderer_ != nullptr;
+    }
+    RendererDecision decision = DecideRenderer(FactsOf(renderer_), asked, driverNamed);
+    if (decision.useSoftware) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = CreateSoftwareRenderer();
+      if (!renderer_) return false;
+    }
+    Log(decision.why);
+    return true;
+  }
+
+  SDL_Renderer* CreateSoftwareRenderer() {
+    // Left to itself SDL would show the window's surface through an OpenGL texture (in software
+    // GL, many threads copying the whole window every frame); the window system's own image
+    // transfer costs a small fraction of that.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    // By index: SDL_RENDER_DRIVER, if it names another renderer, does not apply then.
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRenderDriverInfo(i, &info) == 0 && SDL_strcasecmp(info.name, "software") == 0)
+        return SDL_CreateRenderer(window_, i, SDL_RENDERER_SOFTWARE);
+    }
+    return SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+
+  SDL_Renderer* CreateFirstAccelerated(Uint32 flags) {
+    for (int i = 0, n = SDL_GetNumRenderDrivers(); i < n; ++i) {
+      SDL_RendererInfo info{};
+      if (SDL_GetRenderDriverInfo(i, &info) != 0 || (info.flags & flags) != flags) continue;
+      if (SDL_Renderer* r = SDL_CreateRenderer(window_, i, flags)) return r;
+    }
+    return nullptr;
+  }
+
+  // What SDL says of the renderer and, for OpenGL, what the driver says of itself. A renderer
+  // just made has its context current; glGetString is looked up, so nothing links OpenGL.
+  RendererFacts FactsOf(SDL_Renderer* renderer) const {
+    RendererFacts facts;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0) return facts;
+    facts.name = info.name ? info.name : "";
+    facts.accelerated = (info.flags & SDL_RENDERER_ACCELERATED) != 0;
+    facts.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (facts.name.rfind("opengl", 0) == 0 && SDL_GL_GetCurrentContext() && SDL_GL_GetCurrentWindow() == window_) {
+      using GetString = const GLubyte*(APIENTRY*)(GLenum);
+      if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"))) {
+        auto text = [&](GLenum what) {
+          const GLubyte* s = get(what);
+          return s ? std::string(reinterpret_cast<const char*>(s)) : std::string();
+        };
+        facts.glRenderer = text(GL_RENDERER);
+        facts.glVendor = text(GL_VENDOR);
+      }
+    }
+    return facts;
+  }
+
+  void Log(const std::string& why) const {
+    std::fprintf(stderr, "heartline: drawing with the %s renderer: %s\n", RendererName().c_str(), why.c_str());
   }
 
   // On X without a window manager nobody carries out a change to or from fullscreen: SDL takes

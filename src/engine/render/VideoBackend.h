@@ -7,6 +7,7 @@
 
 #include "engine/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/RendererChoice.h"
 
 namespace hl {
 
@@ -39,6 +40,7 @@ struct VideoSettings {
   int windowWidth = 1280, windowHeight = 720;
   std::string title = "heartline";
   bool fullscreen = false;
+  RendererChoice renderer = RendererChoice::Auto;  // a window's renderer (headless: always software)
 };
 
 class VideoBackend {
@@ -61,6 +63,8 @@ class VideoBackend {
   // The pixels the picture is drawn into (the window's, or the virtual screen when headless).
   virtual Vec2 DrawableSize() const = 0;
   virtual bool IsHeadless() const = 0;
+  // The renderer that draws: "software", "opengl"... (SDL's names).
+  virtual std::string RendererName() const = 0;
   // Lets the desktop keyboard type into an input field.
   virtual void SetTextInput(bool on) = 0;
 

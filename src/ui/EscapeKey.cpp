@@ -9,6 +9,7 @@
 #include "engine/Node.h"
 #include "engine/Platform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
@@ -22,16 +23,19 @@ std::string Lower(std::string s) {
   return s;
 }
 
-// 2: cancels, 1: closes, 0: neither.
+// What the button's label says weighs most, as it is what the player reads: a "Close" bound to an
+// OK handler (the help pages) closes, where a "Back" made from the close button's prefab only turns
+// a page. Then its handler and its node's name. Cancel before close; 0: neither.
 int CloseRank(const Button& button) {
   int rank = 0;
-  auto rate = [&rank](const std::string& text) {
+  auto rate = [&rank](const std::string& text, int weight) {
     const std::string l = Lower(text);
-    if (l.find("cancel") != std::string::npos) rank = std::max(rank, 2);
-    else if (l.find("close") != std::string::npos) rank = std::max(rank, 1);
+    if (l.find("cancel") != std::string::npos) rank = std::max(rank, weight + 1);
+    else if (l.find("close") != std::string::npos) rank = std::max(rank, weight);
   };
-  for (const NamedHandler& h : button.onClick.Named()) rate(h.name);
-  rate(button.node()->name);
+  if (const Text* label = button.node()->GetComponentInChildren<Text>(true)) rate(label->textKey, 3);
+  for (const NamedHandler& h : button.onClick.Named()) rate(h.name, 1);
+  rate(button.node()->name, 1);
   return rank;
 }
 

@@ -2,6 +2,7 @@
 // is asked whether to quit, and Escape again answers "No".
 #include "UiFixture.h"
 #include "engine/Platform.h"
+#include "engine/ui/Selectable.h"
 #include "ui/AlertView.h"
 #include "ui/EscapeKey.h"
 
@@ -48,6 +49,44 @@ TEST_F(EscapeKeyTest, AnAlertOnTopIsAnsweredWithItsCancelOrOnlyButton) {
     EXPECT_TRUE(EscapeKey::CloseTopmost());
     Frames(2);
     EXPECT_EQ(got, c.pressed) << static_cast<int>(c.type);
+  }
+}
+
+// A popup's close control is found by what its label says first, then its handler and name.
+TEST_F(EscapeKeyTest, ThePopupsCloseControlIsTheOneItsLabelCallsCloseOrCancel) {
+  struct Spec {
+    const char* node;
+    const char* handler;
+    const char* labelKey;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Spec> buttons;
+    int closes;  // index into buttons, -1: none
+  } cases[] = {
+      // The help pages: "Back" is made from the close button's prefab, "Close" from the OK one.
+      {"help pages",
+       {{"CloseButton", "OnPreviousButtonCliked", "common_buttonBack"},
+        {"OKButton", "OnOkButtonCliked", "common_buttonClose"},
+        {"OKButton", "OnNextButtonCliked", "common_buttonNext"}},
+       1},
+      {"cancel and close", {{"CloseButton", "OnCloseButtonCliked", ""}, {"B", "OnCancelButtonCliked", ""}}, 1},
+      {"close and yes", {{"CloseButton", "OnCloseButtonCliked", "common_buttonClose"}, {"OKButton", "OnOKButtonCliked", "common_yes"}}, 0},
+      // A single answer that is not a close is never given by Escape.
+      {"yes alone", {{"OKButton", "OnOKButtonCliked", "common_yes"}}, -1},
+  };
+  Node* root = SceneManager::GetActiveScene()->Roots()[0].get();
+  for (const Case& c : cases) {
+    Node* popup = root->CreateChild(c.what);
+    std::vector<Button*> made;
+    for (const Spec& b : c.buttons) {
+      Node* n = popup->CreateChild(b.node);
+      Button* button = n->AddComponent<Button>();
+      button->onClick.AddNamed(NamedHandler{b.handler, "", false});
+      n->CreateChild("Label")->AddComponent<Text>()->textKey = b.labelKey;
+      made.push_back(button);
+    }
+    EXPECT_EQ(EscapeKey::CloseControlOf(popup), c.closes < 0 ? nullptr : made[static_cast<size_t>(c.closes)]) << c.what;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "EngineFixture.h"
+#include "support/FrameSteps.h"
 #include "engine/Input.h"
 #include "engine/Layout.h"
 #include "engine/Node.h"
@@ -62,20 +63,7 @@ class FocusTest : public EngineTest {
       root->FindDeep(name)->GetComponent<Button>()->onClick.AddListener([this, name] { clicks.push_back(name); });
     Frames(1);
   }
-  static void Key(InputEvent::Type type, hl::Key key) {
-    InputEvent e;
-    e.type = type;
-    e.key = key;
-    Engine::Get().InjectEvent(e);
-  }
-  static void Press(hl::Key key, bool shift = false) {
-    if (shift) Key(InputEvent::Type::KeyDown, hl::Key::LShift);
-    Key(InputEvent::Type::KeyDown, key);
-    Frames(1);
-    Key(InputEvent::Type::KeyUp, key);
-    if (shift) Key(InputEvent::Type::KeyUp, hl::Key::LShift);
-    Frames(1);
-  }
+  static void Press(hl::Key key, bool shift = false) { hltest::FrameSteps::PressKey(key, shift); }
   std::string FocusedName() const { return focus->Focused() ? focus->Focused()->node()->name : ""; }
   std::vector<std::string> Walk(hl::Key key, int steps, bool shift = false) {
     std::vector<std::string> out;
@@ -260,24 +248,7 @@ class FocusScrollTest : public EngineTest {
     list->Refresh();
     Frames(1);
   }
-  static void Tab(bool shift = false) {
-    InputEvent e;
-    e.type = InputEvent::Type::KeyDown;
-    if (shift) {
-      e.key = hl::Key::LShift;
-      Engine::Get().InjectEvent(e);
-    }
-    e.key = hl::Key::Tab;
-    Engine::Get().InjectEvent(e);
-    Frames(1);
-    e.type = InputEvent::Type::KeyUp;
-    Engine::Get().InjectEvent(e);
-    if (shift) {
-      e.key = hl::Key::LShift;
-      Engine::Get().InjectEvent(e);
-    }
-    Frames(1);
-  }
+  static void Tab(bool shift = false) { hltest::FrameSteps::PressKey(hl::Key::Tab, shift); }
   static bool Inside(const Rect& r, const Rect& view) {
     return r.y >= view.y - 0.5f && r.y + r.h <= view.y + view.h + 0.5f && r.w > 0;
   }

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -109,22 +110,32 @@ TEST_F(WindowBackend, TranslatesKeysTextAndWindowEvents) {
   EXPECT_FLOAT_EQ(events[3].wheel.y, 2);
 }
 
-TEST_F(WindowBackend, ScreenshotIsOfTheVirtualScreen) {
+// Draws a red square in the top left corner of a blue screen, shows it and answers the screenshot
+// (null when it could not be taken, reported).
+std::shared_ptr<Texture> ShowRedCornerOnBlue(VideoBackend& video, const std::string& name) {
   DrawList list;
   list.clearColor = {0, 0, 1, 1};
   DrawCommand corner;
   corner.dst = {0, 0, 100, 100};
   corner.color = {1, 0, 0, 1};
   list.Add(corner);
-  video_->Present(list);
-  std::string path = test::OutputDir() + "/window.png";
-  ASSERT_TRUE(video_->Screenshot(list, path));
+  video.Present(list);
+  const std::string path = test::OutputDir() + "/" + name;
+  EXPECT_TRUE(video.Screenshot(list, path));
   auto shot = Texture::FromFile(path);
+  EXPECT_NE(shot, nullptr);
+  if (shot) {
+    EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
+  }
+  return shot;
+}
+
+TEST_F(WindowBackend, ScreenshotIsOfTheVirtualScreen) {
+  auto shot = ShowRedCornerOnBlue(*video_, "window.png");
   ASSERT_NE(shot, nullptr);
   EXPECT_EQ(shot->Width(), 1920);
   EXPECT_EQ(shot->Height(), 1080);
-  EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
-  EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
 }
 
 // A real X display without a window manager (Xvfb), for what only a real window shows.
@@ -277,19 +288,7 @@ TEST(WindowOnBareX, OpenGlOnTheProcessorGivesWayToTheSoftwareRenderer) {
     EXPECT_EQ(video->RendererName(), "software");
     KeepOpenGlDriversLoaded();
     // The renderer made in its place draws, and shows what it drew.
-    DrawList list;
-    list.clearColor = {0, 0, 1, 1};
-    DrawCommand corner;
-    corner.dst = {0, 0, 100, 100};
-    corner.color = {1, 0, 0, 1};
-    list.Add(corner);
-    video->Present(list);
-    std::string path = test::OutputDir() + "/window-switched.png";
-    ASSERT_TRUE(video->Screenshot(list, path));
-    auto shot = Texture::FromFile(path);
-    ASSERT_NE(shot, nullptr);
-    EXPECT_EQ(test::PixelAt(*shot, 50, 50), (test::Rgba{255, 0, 0, 255}));
-    EXPECT_EQ(test::PixelAt(*shot, 500, 500), (test::Rgba{0, 0, 255, 255}));
+    ShowRedCornerOnBlue(*video, "window-switched.png");
   }
   if (auto gl = open(RendererChoice::Accelerated, nullptr); !gl || gl->RendererName() != "opengl")
     GTEST_SKIP() << "no OpenGL on this display: the cases that keep it cannot be shown";

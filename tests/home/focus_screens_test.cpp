@@ -5,6 +5,7 @@
 #include "engine/ui/FocusNavigator.h"
 #include "home/MypageViewController.h"
 #include "services/TutorialHelpPopup.h"
+#include "support/FrameSteps.h"
 #include "title/ScreenFixture.h"
 #include "ui/SelfVoicing.h"
 
@@ -47,24 +48,7 @@ class FocusScreensTest : public ScreenTest {
     Seconds(1);
   }
   static FocusNavigator* Focus() { return FocusNavigator::Active(); }
-  static void Key(hl::Key key, bool shift = false) {
-    InputEvent e;
-    e.type = InputEvent::Type::KeyDown;
-    if (shift) {
-      e.key = hl::Key::LShift;
-      Engine::Get().InjectEvent(e);
-    }
-    e.key = key;
-    Engine::Get().InjectEvent(e);
-    Frames(1);
-    e.type = InputEvent::Type::KeyUp;
-    Engine::Get().InjectEvent(e);
-    if (shift) {
-      e.key = hl::Key::LShift;
-      Engine::Get().InjectEvent(e);
-    }
-    Frames(1);
-  }
+  static void Key(hl::Key key, bool shift = false) { hltest::FrameSteps::PressKey(key, shift); }
   // What the player hears for each of the first `n` controls Tab reaches.
   static std::vector<std::string> Walk(int n) {
     std::vector<std::string> out;

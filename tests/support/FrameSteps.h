@@ -1,6 +1,6 @@
 #pragma once
 // The frame clock as the engine tests drive it (game time, never sleeping), a scene loaded at once,
-// and a tap through the device's input path. Fixtures take these by deriving from FrameSteps.
+// and a tap or a key through the device's input path. Fixtures take these by deriving from FrameSteps.
 #include <functional>
 #include <string>
 
@@ -32,6 +32,21 @@ struct FrameSteps {
     Frames(1);
     e.type = hl::InputEvent::Type::PointerUp;
     hl::Engine::Get().InjectEvent(e);
+    Frames(1);
+  }
+  // A key pressed and released a frame apart, Shift held around it when asked.
+  static void PressKey(hl::Key key, bool shift = false) {
+    auto send = [](hl::InputEvent::Type type, hl::Key k) {
+      hl::InputEvent e;
+      e.type = type;
+      e.key = k;
+      hl::Engine::Get().InjectEvent(e);
+    };
+    if (shift) send(hl::InputEvent::Type::KeyDown, hl::Key::LShift);
+    send(hl::InputEvent::Type::KeyDown, key);
+    Frames(1);
+    send(hl::InputEvent::Type::KeyUp, key);
+    if (shift) send(hl::InputEvent::Type::KeyUp, hl::Key::LShift);
     Frames(1);
   }
 };

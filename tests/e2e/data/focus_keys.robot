@@ -1,5 +1,5 @@
 # A new player from the title through home to the achievements and back, with the keyboard only:
-# Tab (and Shift+Tab) move the focus, Return presses, Escape goes back, V turns self-voicing on.
+# Tab (and Shift+Tab) move the focus, Return presses, Escape closes a popup and goes back, V turns self-voicing on.
 {"wait_popup": "Agreement"}
 {"key": "Tab", "until": {"text_key": "agreementPopup_buttonAgree"}}
 {"wait": 0.3}
@@ -35,10 +35,10 @@
 {"key": "Return"}
 {"wait_scene": "AchieveScene", "timeout": 30}
 {"wait_requests": true}
+# Escape closes the help pages as their Close button would.
 {"wait_popup": "TutorialHelp", "timeout": 10}
-{"key": "Tab", "until": {"handler": "OnOkButtonCliked"}}
-{"key": "Return"}
-{"wait_no_popup": true}
+{"key": "Escape"}
+{"wait_no_popup": true, "timeout": 5}
 {"wait": 0.5}
 {"key": "Tab", "until": {"handler": "OnBackButtonClicked"}}
 {"screenshot": "{OUT}/focus_achieve.png"}

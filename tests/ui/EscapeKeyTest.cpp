@@ -54,14 +54,14 @@ TEST_F(EscapeKeyTest, AnAlertOnTopIsAnsweredWithItsCancelOrOnlyButton) {
 
 // A popup's close control is found by what its label says first, then its handler and name.
 TEST_F(EscapeKeyTest, ThePopupsCloseControlIsTheOneItsLabelCallsCloseOrCancel) {
-  struct Spec {
+  struct Shape {
     const char* node;
     const char* handler;
     const char* labelKey;
   };
   struct Case {
     const char* what;
-    std::vector<Spec> buttons;
+    std::vector<Shape> buttons;
     int closes;  // index into buttons, -1: none
   } cases[] = {
       // The help pages: "Back" is made from the close button's prefab, "Close" from the OK one.
@@ -79,7 +79,7 @@ TEST_F(EscapeKeyTest, ThePopupsCloseControlIsTheOneItsLabelCallsCloseOrCancel) {
   for (const Case& c : cases) {
     Node* popup = root->CreateChild(c.what);
     std::vector<Button*> made;
-    for (const Spec& b : c.buttons) {
+    for (const Shape& b : c.buttons) {
       Node* n = popup->CreateChild(b.node);
       Button* button = n->AddComponent<Button>();
       button->onClick.AddNamed(NamedHandler{b.handler, "", false});

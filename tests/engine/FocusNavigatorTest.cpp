@@ -260,7 +260,7 @@ class FocusScrollTest : public EngineTest {
 TEST_F(FocusScrollTest, AFocusedRowOutOfViewIsScrolledIntoView) {
   Node* plain = root->Find("Plain");
   Node* content = plain->Find("Content");
-  root->Find("Long")->SetActive(false);  // the other list's rows would share the screen's rows
+  root->Find("Long")->SetActive(false);
   Frames(1);
   // Down the plain area and back up: each row in view as the focus reaches it, the area at its ends.
   std::vector<std::string> order;
@@ -287,7 +287,7 @@ TEST_F(FocusScrollTest, TheFocusWalksARecyclingListPastTheRowsThatExistedAtFirst
   Node* view = root->Find("Long");
   const int madeAtFirst = list->RowNodeCount();
   ASSERT_LT(madeAtFirst, 20);
-  root->Find("Plain")->SetActive(false);
+  root->Find("Plain")->SetActive(false);  // read first otherwise
   Frames(1);
   int lastIndex = -1;
   for (int press = 0; press < 41; ++press) {
@@ -301,6 +301,27 @@ TEST_F(FocusScrollTest, TheFocusWalksARecyclingListPastTheRowsThatExistedAtFirst
   }
   EXPECT_EQ(lastIndex, 40);
   EXPECT_LT(list->RowNodeCount(), 20) << "still only the rows near the view exist";
+}
+
+TEST_F(FocusScrollTest, TwoListsSideBySideAreWalkedOneAfterTheOther) {
+  // The left list's ten rows first (its first row is the screen's top left), then the right one's
+  // from its first row on, and Shift+Tab from there goes back to the left list's last row.
+  std::vector<std::string> order;
+  for (int press = 0; press < 13; ++press) {
+    Tab();
+    ASSERT_NE(focus->Focused(), nullptr);
+    Node* n = focus->Focused()->node();
+    const int index = list->IndexOf(n);
+    order.push_back(index >= 0 ? "L" + std::to_string(index) : n->name);
+  }
+  const std::vector<std::string> want = {"R0", "R1", "R2", "R3", "R4", "R5", "R6",
+                                         "R7", "R8", "R9", "L0", "L1", "L2"};
+  EXPECT_EQ(order, want);
+  Tab(true);
+  Tab(true);
+  Tab(true);
+  ASSERT_NE(focus->Focused(), nullptr);
+  EXPECT_EQ(focus->Focused()->node()->name, "R9");
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ class FocusScreensTest : public ScreenTest {
 TEST_F(FocusScreensTest, TabWalksEachScreenInReadingOrder) {
   // Home: the top row from the left (the ruby count's "+" named by the focus texts), then the story
   // panel and the menu along the bottom. Achievements: back, the status panel's shop (kept outside
-  // the screen), help, then each row's reward with the words of its row; claims not reached yet are
-  // not offered.
+  // the screen), help, then each row's reward with the words of its row, the story list before the
+  // one beside it; claims not reached yet are not offered.
   struct Case {
     const char* scene;
     std::vector<std::string> first;
@@ -82,6 +82,8 @@ TEST_F(FocusScreensTest, TabWalksEachScreenInReadingOrder) {
       {"AchieveScene",
        {"Back, button", "Shop, button", "Help, button",
         "Reward, Reward: rubies x50, Finish your first story, 0 / 1, button",
+        "Reward, Reward: rubies x100, Finish 5 stories, 0 / 5, button",
+        "Reward, Reward: rubies x300, Finish 10 stories, 0 / 10, button",
         "Reward, Reward: rubies x30, Pick up 10 things in the lesson rooms, 0 / 10, button"}},
   };
   for (const Case& c : cases) {

@@ -202,7 +202,28 @@ std::vector<Selectable*> FocusNavigator::Controls() const {
     for (size_t k = i; k < j; ++k) ordered.push_back(items[k].control);
     i = j;
   }
-  return ordered;
+  // A scrolled list is read whole where its first row comes: two lists side by side are walked one
+  // after the other, not a row of each in turn.
+  auto listOf = [layer](const Selectable* control) -> const Node* {
+    for (const Node* up = control->node()->Parent(); up && up != layer; up = up->Parent())
+      if (up->GetComponent<ScrollRect>()) return up;
+    return nullptr;
+  };
+  std::vector<const Node*> lists;
+  lists.reserve(ordered.size());
+  for (const Selectable* s : ordered) lists.push_back(listOf(s));
+  std::vector<Selectable*> walked;
+  walked.reserve(ordered.size());
+  std::vector<bool> placed(ordered.size(), false);
+  for (size_t i = 0; i < ordered.size(); ++i) {
+    if (placed[i]) continue;
+    for (size_t k = i; k < ordered.size(); ++k) {
+      if (placed[k] || (k != i && (!lists[i] || lists[k] != lists[i]))) continue;
+      placed[k] = true;
+      walked.push_back(ordered[k]);
+    }
+  }
+  return walked;
 }
 
 void FocusNavigator::Give(Selectable* control) {

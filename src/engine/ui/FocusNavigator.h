@@ -38,7 +38,8 @@ class FocusNavigator : public Behaviour {
   void SetFocus(Selectable* control);
   // The layer holding the focus now.
   Node* CurrentLayer() const;
-  // The focusable controls of the current layer, in focus order: rows from the top, each from the left.
+  // The focusable controls of the current layer, in focus order: rows from the top, each from the left;
+  // a scrolled list's rows all together, where its first row comes.
   std::vector<Selectable*> Controls() const;
 
   // This frame's keys: run by the event system for the newest enabled navigator, before any

@@ -19,8 +19,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEAS
 cmake --build build -j "$jobs"
 (cd build && ctest --output-on-failure -j "$jobs" --timeout 600)
 
-# -O1 with line tables: the sanitized tests run several times faster than at -O0, and the reports
-# still name file and line.
+# The game's code at -O1 with line tables: the sanitized tests run several times faster than with
+# it at -O0, and the reports still name file and line.
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DHL_SANITIZE=ON -DHL_WERROR=ON -DHL_DEBUG_BUILD=ON -DHL_BENCH=OFF \
   -DHL_TEST_CODE_FLAGS=-O0 >/dev/null

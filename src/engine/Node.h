@@ -149,4 +149,12 @@ void Node::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) c
   for (auto& ch : children_) ch->GetComponentsInChildren<T>(out, includeInactive);
 }
 
+// The component T on the descendant of `root` named `name` (depth first, as FindDeep), or null; a
+// null root finds nothing. How screens and popups find their widgets by their layout names.
+template <class T>
+T* FindWidget(const Node* root, const char* name) {
+  Node* n = root ? root->FindDeep(name) : nullptr;
+  return n ? n->GetComponent<T>() : nullptr;
+}
+
 }  // namespace hl

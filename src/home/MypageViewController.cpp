@@ -46,12 +46,6 @@ MypageViewController*& CurrentSlot() {
   return current;
 }
 
-template <class T>
-T* FindIn(Node* root, const char* name) {
-  Node* n = root->FindDeep(name);
-  return n ? n->GetComponent<T>() : nullptr;
-}
-
 std::string TwoDigits(int64_t v) {
   char buf[24];
   std::snprintf(buf, sizeof buf, "%02lld", static_cast<long long>(v));
@@ -112,22 +106,22 @@ void MypageViewController::Configure(const nlohmann::json& j) {
 
 void MypageViewController::Awake() {
   Node* root = node();
-  backgroundImage = FindIn<Image>(root, "backgroundImage");
-  characterImage = FindIn<Image>(root, "characterImage");
-  flowChartButton = FindIn<Button>(root, "flowChartButton");
-  albumButton = FindIn<Button>(root, "albumButton");
-  errandButton = FindIn<Button>(root, "errandButton");
+  backgroundImage = FindWidget<Image>(root, "backgroundImage");
+  characterImage = FindWidget<Image>(root, "characterImage");
+  flowChartButton = FindWidget<Button>(root, "flowChartButton");
+  albumButton = FindWidget<Button>(root, "albumButton");
+  errandButton = FindWidget<Button>(root, "errandButton");
   achieveBadge = root->FindDeep("achieveBadge");
   infoBadge = root->FindDeep("infoBadge");
   errandBadge = root->FindDeep("errandBadge");
   currentStory = root->FindDeep("currentStory");
-  storyTitle = FindIn<Text>(root, "storyTitle");
+  storyTitle = FindWidget<Text>(root, "storyTitle");
   ticketImage = root->FindDeep("ticketImage");
-  ticketText = FindIn<Text>(root, "ticketText");
-  rubyCount = FindIn<Text>(root, "rubyCount");
+  ticketText = FindWidget<Text>(root, "ticketText");
+  rubyCount = FindWidget<Text>(root, "rubyCount");
   remainingTimeBalloon = root->FindDeep("remainingTimeBalloon");
-  remainingTimeTitle = FindIn<Text>(root, "remainingTimeTitle");
-  remainingTime = FindIn<Text>(root, "remainingTime");
+  remainingTimeTitle = FindWidget<Text>(root, "remainingTimeTitle");
+  remainingTime = FindWidget<Text>(root, "remainingTime");
   tutorialPanel = root->FindDeep("tutorialPanel");
 
   RegisterHandler("OnShopButtonClicked", [this] { OnShopButtonClicked(); });

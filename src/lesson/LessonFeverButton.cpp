@@ -28,21 +28,16 @@ HL_REGISTER_COMPONENT(GlowAnimeImage);
 HL_REGISTER_COMPONENT(LessonMessage);
 
 namespace {
-template <class T>
-T* Find(Node* root, const char* name) {
-  Node* n = root->FindDeep(name);
-  return n ? n->GetComponent<T>() : nullptr;
-}
 float Dt() { return Engine::Get().DeltaTime(); }
 }  // namespace
 
 void LessonFeverButton::Awake() {
   Node* root = node();
-  gaugeBack = Find<Image>(root, "GaugeBack");
-  gauge = Find<Image>(root, "Gauge");
-  icon = Find<Image>(root, "Icon");
+  gaugeBack = FindWidget<Image>(root, "GaugeBack");
+  gauge = FindWidget<Image>(root, "Gauge");
+  icon = FindWidget<Image>(root, "Icon");
   timeImage = root->FindDeep("TimeImage");
-  timelabel = Find<Text>(root, "TimeLabel");
+  timelabel = FindWidget<Text>(root, "TimeLabel");
   RegisterHandler("OnFeverButtonClicked", [this] { OnClick(); });
 }
 
@@ -258,9 +253,9 @@ void GlowAnimeImage::OnDestroy() {
 
 void LessonMessage::Awake() {
   Node* root = node();
-  image = Find<Image>(root, "Balloon");
-  arrow = Find<Image>(root, "Arrow");
-  textLbl = Find<Text>(root, "Text");
+  image = FindWidget<Image>(root, "Balloon");
+  arrow = FindWidget<Image>(root, "Arrow");
+  textLbl = FindWidget<Text>(root, "Text");
 }
 
 void LessonMessage::Init(const std::string& message, Node* targetTransform) {

@@ -14,22 +14,14 @@ namespace hl {
 HL_REGISTER_COMPONENT(LessonFriendlyLockPopup);
 HL_REGISTER_COMPONENT(LessonFriendlyMaxPopup);
 
-namespace {
-template <class T>
-T* Find(Node* root, const char* name) {
-  Node* n = root->FindDeep(name);
-  return n ? n->GetComponent<T>() : nullptr;
-}
-}  // namespace
-
 void LessonFriendlyLockPopup::Awake() {
   Node* root = node();
   popupBack = root->GetComponent<Image>();
-  image = Find<Image>(root, "Image");
-  messageLabel = Find<Text>(root, "MessageLabel");
-  descriptionImage = Find<Image>(root, "DescriptionImage");
-  descriptionLabel = Find<Text>(root, "DescriptionLabel");
-  closeButtonImage = Find<Image>(root, "CloseButton");
+  image = FindWidget<Image>(root, "Image");
+  messageLabel = FindWidget<Text>(root, "MessageLabel");
+  descriptionImage = FindWidget<Image>(root, "DescriptionImage");
+  descriptionLabel = FindWidget<Text>(root, "DescriptionLabel");
+  closeButtonImage = FindWidget<Image>(root, "CloseButton");
   RegisterHandler("OnCloseButtonCliked", [this] { OnCloseButtonCliked(); });
 }
 
@@ -55,8 +47,8 @@ void LessonFriendlyLockPopup::OnDestroy() {
 void LessonFriendlyMaxPopup::Awake() {
   Node* root = node();
   popupBack = root->GetComponent<Image>();
-  messageLabel = Find<Text>(root, "MessageLabel");
-  closeButtonImage = Find<Image>(root, "CloseButton");
+  messageLabel = FindWidget<Text>(root, "MessageLabel");
+  closeButtonImage = FindWidget<Image>(root, "CloseButton");
   RegisterHandler("OnCloseButtonCliked", [this] { OnCloseButtonCliked(); });
 }
 

@@ -42,12 +42,6 @@ std::mt19937_64& Rng() {
   return rng;
 }
 
-template <class T>
-T* Find(Node* root, const char* name) {
-  Node* n = root->FindDeep(name);
-  return n ? n->GetComponent<T>() : nullptr;
-}
-
 Vec2 PositionOf(Node* n) { return n ? n->anchoredPosition : Vec2{0, 0}; }
 
 // `n`'s rect and its descendants' rects in `space`'s local space, each added to `out`.
@@ -76,20 +70,20 @@ std::string LessonViewController::NewId() {
 
 void LessonViewController::Awake() {
   Node* root = node();
-  backButton = Find<Image>(root, "BackButton");
-  buttonsPanel = Find<CanvasGroup>(root, "ButtonsPanel");
-  feverButton = Find<LessonFeverButton>(root, "FeverButton");
-  movieButtonImage = Find<Image>(root, "MovieButton");
-  prevButtonImage = Find<Image>(root, "PrevButton");
-  nextButtonImage = Find<Image>(root, "NextButton");
+  backButton = FindWidget<Image>(root, "BackButton");
+  buttonsPanel = FindWidget<CanvasGroup>(root, "ButtonsPanel");
+  feverButton = FindWidget<LessonFeverButton>(root, "FeverButton");
+  movieButtonImage = FindWidget<Image>(root, "MovieButton");
+  prevButtonImage = FindWidget<Image>(root, "PrevButton");
+  nextButtonImage = FindWidget<Image>(root, "NextButton");
   rooms = root->FindDeep("Rooms");
   stage = root->FindDeep("Stage");
   charaButtons = root->FindDeep("CharaButtons");
   charaButtonPositions = root->FindDeep("CharaButtonPositions");
-  lineImage = Find<Image>(root, "LineImage");
-  nameLabel = Find<Text>(root, "NameLabel");
-  statusLabel = Find<Text>(root, "StatusLabel");
-  loadingView = Find<CanvasGroup>(root, "LoadingView");
+  lineImage = FindWidget<Image>(root, "LineImage");
+  nameLabel = FindWidget<Text>(root, "NameLabel");
+  statusLabel = FindWidget<Text>(root, "StatusLabel");
+  loadingView = FindWidget<CanvasGroup>(root, "LoadingView");
   charaAreaCornerLT = root->FindDeep("CharaAreaCornerLT");
   charaAreaCornerRB = root->FindDeep("CharaAreaCornerRB");
   otherCharaAreaCornerLT = root->FindDeep("OtherCharaAreaCornerLT");

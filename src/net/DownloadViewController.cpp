@@ -21,12 +21,6 @@ HL_REGISTER_COMPONENT(DownloadViewController);
 
 namespace {
 
-template <class T>
-T* FindComponent(Node* root, const char* name) {
-  Node* n = root ? root->FindDeep(name) : nullptr;
-  return n ? n->GetComponent<T>() : nullptr;
-}
-
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
   for (size_t pos = s.find(from); pos != std::string::npos; pos = s.find(from, pos + to.size()))
     s.replace(pos, from.size(), to);
@@ -42,11 +36,11 @@ void LoadScene(const std::string& name, bool isForce) {
 
 void DownloadViewController::Awake() {
   Node* root = node();
-  progressSlider = FindComponent<Slider>(root, "ProgressSlider");
-  percentText = FindComponent<Text>(root, "PercentText");
-  scrollView = FindComponent<ScrollRectSnap>(root, "ScrollView");
-  scrollPrev = FindComponent<Button>(root, "ScrollPrev");
-  scrollNext = FindComponent<Button>(root, "ScrollNext");
+  progressSlider = FindWidget<Slider>(root, "ProgressSlider");
+  percentText = FindWidget<Text>(root, "PercentText");
+  scrollView = FindWidget<ScrollRectSnap>(root, "ScrollView");
+  scrollPrev = FindWidget<Button>(root, "ScrollPrev");
+  scrollNext = FindWidget<Button>(root, "ScrollNext");
   videoTarget = root ? root->FindDeep("VideoTarget") : nullptr;
 }
 

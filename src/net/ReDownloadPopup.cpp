@@ -15,22 +15,12 @@ namespace hl {
 
 HL_REGISTER_COMPONENT(ReDownloadPopup);
 
-namespace {
-
-template <class T>
-T* FindComponent(Node* root, const char* name) {
-  Node* n = root ? root->FindDeep(name) : nullptr;
-  return n ? n->GetComponent<T>() : nullptr;
-}
-
-}  // namespace
-
 void ReDownloadPopup::Awake() {
-  label_ = FindComponent<Text>(node(), "Label");
-  info_ = FindComponent<Text>(node(), "Info");
-  progress_ = FindComponent<Text>(node(), "ProgressText");
-  okButton_ = FindComponent<Button>(node(), "OKButton");
-  closeButton_ = FindComponent<Button>(node(), "CloseButton");
+  label_ = FindWidget<Text>(node(), "Label");
+  info_ = FindWidget<Text>(node(), "Info");
+  progress_ = FindWidget<Text>(node(), "ProgressText");
+  okButton_ = FindWidget<Button>(node(), "OKButton");
+  closeButton_ = FindWidget<Button>(node(), "CloseButton");
   RegisterHandler("OnOKButtonClicked", [this] { OnOKButtonClicked(); });
   RegisterHandler("OnCloseButtonCliked", [this] { OnCloseButtonCliked(); });
 }

@@ -1,6 +1,5 @@
 #pragma once
-// Small things the story's screens and popups share: the "#,0" count format, finding a widget by
-// name, and telling the open home screen and the status panel that the cached player changed.
+// Small things the story's screens and popups share: the "#,0" count format and telling the open home screen and the status panel that the cached player changed.
 #include <cstdint>
 #include <string>
 
@@ -10,13 +9,6 @@ namespace hl {
 
 // A count with thousands separators, "#,0": 1200 -> "1,200", -200 -> "-200".
 std::string FormatCount(int64_t value);
-
-// The component T on the descendant named `name` (depth first), or null.
-template <class T>
-T* FindWidget(Node* root, const char* name) {
-  Node* n = root ? root->FindDeep(name) : nullptr;
-  return n ? n->GetComponent<T>() : nullptr;
-}
 
 // After the cached player record was replaced: the status panel and, if home is open, its ruby count.
 void RedrawHomePlayer();

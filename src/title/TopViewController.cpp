@@ -32,12 +32,6 @@ namespace hl {
 HL_REGISTER_COMPONENT(TopViewController);
 
 namespace {
-template <class T>
-T* Find(Node* root, const char* name) {
-  Node* n = root->FindDeep(name);
-  return n ? n->GetComponent<T>() : nullptr;
-}
-
 WebManager* Web() { return WebManager::Instance(); }
 }  // namespace
 
@@ -72,8 +66,8 @@ bool TopViewController::MustShowAgreement(bool isFirstTime, const std::vector<UR
 void TopViewController::Awake() {
   Node* root = node();
   uiPanel = root->FindDeep("uiPanel");
-  appverLabel = Find<Text>(root, "appverLabel");
-  userIDLabel = Find<Text>(root, "userIDLabel");
+  appverLabel = FindWidget<Text>(root, "appverLabel");
+  userIDLabel = FindWidget<Text>(root, "userIDLabel");
   RegisterHandler("OnStartButtonClicked", [this] { OnStartButtonClicked(); });
   RegisterHandler("OnFAQButtonClicked", [this] { OnFAQButtonClicked(); });
   RegisterHandler("OnContactButtonClicked", [this] { OnContactButtonClicked(); });

@@ -6,20 +6,12 @@
 
 namespace hl {
 
-namespace {
-template <class T>
-T* Find(Node* root, const char* name) {
-  Node* n = root ? root->FindDeep(name) : nullptr;
-  return n ? n->GetComponent<T>() : nullptr;
-}
-}  // namespace
-
 void PurchaseWidgets::FindPurchaseWidgets(Node* root) {
-  messageLabel = Find<Text>(root, "MessageLabel");
-  beforeLabel = Find<Text>(root, "BeforeLabel");
-  afterLabel = Find<Text>(root, "AfterLabel");
-  cancelBtn = Find<Button>(root, "CancelButton");
-  okBtn = Find<Button>(root, "OKButton");
+  messageLabel = FindWidget<Text>(root, "MessageLabel");
+  beforeLabel = FindWidget<Text>(root, "BeforeLabel");
+  afterLabel = FindWidget<Text>(root, "AfterLabel");
+  cancelBtn = FindWidget<Button>(root, "CancelButton");
+  okBtn = FindWidget<Button>(root, "OKButton");
 }
 
 bool PurchaseWidgets::ShowBalance(int64_t before, int64_t price, std::string (*format)(int64_t)) {

@@ -18,8 +18,7 @@ namespace SettingWidgets {
 // The component on the first descendant of that name (depth first), or null.
 template <class T>
 T* Find(Node* root, const char* name) {
-  Node* n = root ? root->FindDeep(name) : nullptr;
-  return n ? n->GetComponent<T>() : nullptr;
+  return FindWidget<T>(root, name);
 }
 
 void SetActive(Node* node, bool active);

@@ -53,23 +53,32 @@ bool OnlySigns(const std::string& words) {
   return rest.empty();
 }
 
-// The words shown on a node and below it, each once, in tree order.
-std::string WordsOf(const Node* n, const Node* except = nullptr) {
+// The words shown on `n` and below it, each once, in tree order, but for labels `leaveOut` names
+// and labels that are only signs.
+template <class LeaveOut>
+std::string JoinedWords(const Node* n, LeaveOut leaveOut) {
   std::vector<Text*> labels;
   n->GetComponentsInChildren<Text>(labels, false);
   std::vector<std::string> seen;
   std::string out;
   for (Text* label : labels) {
-    bool skip = false;
-    for (const Node* up = label->node(); up && except; up = up->Parent())
-      if (up == except) skip = true;
+    if (leaveOut(label->node())) continue;
     const std::string words = Plain(label->text);
-    if (skip || OnlySigns(words) || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
+    if (OnlySigns(words) || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
     seen.push_back(words);
     if (!out.empty()) out += ", ";
     out += words;
   }
   return out;
+}
+
+// The words shown on a node and below it, but for those under `except`.
+std::string WordsOf(const Node* n, const Node* except = nullptr) {
+  return JoinedWords(n, [except](const Node* label) {
+    for (const Node* up = label; up && except; up = up->Parent())
+      if (up == except) return true;
+    return false;
+  });
 }
 
 // The row of a scrolling list that holds `n` (a child of a scroll area's content), or null.
@@ -88,21 +97,11 @@ const Node* ListRow(const Node* n) {
 // The words of a list row that belong to no control of it (its title, its progress): what tells one
 // row's button from the same button of the next row.
 std::string RowWords(const Node* row, const Node* control) {
-  std::vector<Text*> labels;
-  row->GetComponentsInChildren<Text>(labels, false);
-  std::vector<std::string> seen;
-  std::string out;
-  for (Text* label : labels) {
-    bool inControl = false;
-    for (const Node* up = label->node(); up && up != row && !inControl; up = up->Parent())
-      inControl = up == control || up->GetComponent<Selectable>() != nullptr;
-    const std::string words = Plain(label->text);
-    if (inControl || OnlySigns(words) || std::find(seen.begin(), seen.end(), words) != seen.end()) continue;
-    seen.push_back(words);
-    if (!out.empty()) out += ", ";
-    out += words;
-  }
-  return out;
+  return JoinedWords(row, [row, control](const Node* label) {
+    for (const Node* up = label; up && up != row; up = up->Parent())
+      if (up == control || up->GetComponent<Selectable>()) return true;
+    return false;
+  });
 }
 
 // "HideUIButton" -> "Hide UI": a control with no words is spoken by its name.

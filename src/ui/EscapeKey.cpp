@@ -13,6 +13,7 @@
 #include "ui/AlertView.h"
 #include "ui/NavigationManager.h"
 #include "ui/PopupManager.h"
+#include "ui/PopupParts.h"
 
 namespace hl::EscapeKey {
 
@@ -33,7 +34,7 @@ int CloseRank(const Button& button) {
     if (l.find("cancel") != std::string::npos) rank = std::max(rank, weight + 1);
     else if (l.find("close") != std::string::npos) rank = std::max(rank, weight);
   };
-  if (const Text* label = button.node()->GetComponentInChildren<Text>(true)) rate(label->textKey, 3);
+  if (const Text* label = PopupParts::LabelOf(button.node())) rate(label->textKey, 3);
   for (const NamedHandler& h : button.onClick.Named()) rate(h.name, 1);
   rate(button.node()->name, 1);
   return rank;
@@ -41,14 +42,17 @@ int CloseRank(const Button& button) {
 
 }  // namespace
 
-Button* CloseControlOf(Node* popup) {
-  if (!popup) return nullptr;
+std::vector<Button*> PressableButtons(Node* root) {
   std::vector<Button*> buttons;
-  popup->GetComponentsInChildren<Button>(buttons, false);
+  if (root) root->GetComponentsInChildren<Button>(buttons, false);
+  std::erase_if(buttons, [](Button* b) { return !b->enabled || !b->IsInteractable() || !b->node()->ActiveInHierarchy(); });
+  return buttons;
+}
+
+Button* CloseControlOf(Node* popup) {
   Button* best = nullptr;
   int bestRank = 0;
-  for (Button* b : buttons) {
-    if (!b->enabled || !b->IsInteractable() || !b->node()->ActiveInHierarchy()) continue;
+  for (Button* b : PressableButtons(popup)) {
     const int rank = CloseRank(*b);
     if (rank > bestRank) best = b, bestRank = rank;
   }

@@ -1,6 +1,8 @@
 #pragma once
 // The Escape key on desktop: what lies on top goes first, as its own close or cancel control would
 // take it away. Screens call this before giving Escape a meaning of their own.
+#include <vector>
+
 namespace hl {
 
 class AlertView;
@@ -20,9 +22,11 @@ void CloseTopmostOrAskToQuit();
 // The question on its own (an alert already open is answered first by CloseTopmost).
 void AskToQuit();
 
-// The button of `popup` that closes it or cancels: a bound handler or a node named for closing or
-// cancelling, shown and pressable. Null when there is none.
+// The button of `popup` that closes it or cancels: its label, a bound handler or its node named for
+// closing or cancelling, shown and pressable. Null when there is none.
 Button* CloseControlOf(Node* popup);
+// The buttons under `root` a press would reach now: shown, enabled and interactable.
+std::vector<Button*> PressableButtons(Node* root);
 
 }  // namespace EscapeKey
 }  // namespace hl

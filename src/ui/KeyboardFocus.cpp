@@ -57,11 +57,8 @@ Node* TopmostOverlay() {
 }
 
 Button* BackButtonOf(Node* root, const char* handler) {
-  if (!root || !handler) return nullptr;
-  std::vector<Button*> buttons;
-  root->GetComponentsInChildren<Button>(buttons, false);
-  for (Button* b : buttons) {
-    if (!b->enabled || !b->IsInteractable() || !b->node()->ActiveInHierarchy()) continue;
+  if (!handler) return nullptr;
+  for (Button* b : EscapeKey::PressableButtons(root)) {
     for (const NamedHandler& h : b->onClick.Named())
       if (h.name == handler) return b;
   }

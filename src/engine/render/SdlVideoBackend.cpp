@@ -219,7 +219,7 @@ class SdlVideoBackend final : public VideoBackend {
     const bool softwareNamed = driverNamed && SDL_strcasecmp(hint, "software") == 0;
     if (asked == RendererChoice::Software || (softwareNamed && asked != RendererChoice::Accelerated)) {
       renderer_ = CreateSoftwareRenderer();
-      if (renderer_) Log(asked == RendererChoice::Software ? "--renderer software asks for it" : "SDL_RENDER_DRIVER names it");
+      if (renderer_) Log(DecideRenderer(FactsOf(renderer_), asked, driverNamed).why);
       return renderer_ != nullptr;
     }
     constexpr Uint32 kFlags = SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE;

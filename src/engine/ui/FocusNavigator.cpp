@@ -204,26 +204,24 @@ std::vector<Selectable*> FocusNavigator::Controls() const {
   }
   // A scrolled list is read whole where its first row comes: two lists side by side are walked one
   // after the other, not a row of each in turn.
-  auto listOf = [layer](const Selectable* control) -> const Node* {
-    for (const Node* up = control->node()->Parent(); up && up != layer; up = up->Parent())
-      if (up->GetComponent<ScrollRect>()) return up;
-    return nullptr;
-  };
-  std::vector<const Node*> lists;
-  lists.reserve(ordered.size());
-  for (const Selectable* s : ordered) lists.push_back(listOf(s));
-  std::vector<Selectable*> walked;
-  walked.reserve(ordered.size());
-  std::vector<bool> placed(ordered.size(), false);
-  for (size_t i = 0; i < ordered.size(); ++i) {
-    if (placed[i]) continue;
-    for (size_t k = i; k < ordered.size(); ++k) {
-      if (placed[k] || (k != i && (!lists[i] || lists[k] != lists[i]))) continue;
-      placed[k] = true;
-      walked.push_back(ordered[k]);
+  // Each control's place is that of the first control of its list (its own when in none).
+  std::vector<std::pair<size_t, Selectable*>> placed;
+  std::vector<std::pair<const Node*, size_t>> firstOfList;
+  for (Selectable* s : ordered) {
+    const Node* list = nullptr;
+    for (const Node* up = s->node()->Parent(); up && up != layer && !list; up = up->Parent())
+      if (up->GetComponent<ScrollRect>()) list = up;
+    size_t place = placed.size();
+    if (list) {
+      auto at = std::find_if(firstOfList.begin(), firstOfList.end(), [list](const auto& f) { return f.first == list; });
+      if (at == firstOfList.end()) firstOfList.emplace_back(list, place);
+      else place = at->second;
     }
+    placed.emplace_back(place, s);
   }
-  return walked;
+  std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < placed.size(); ++i) ordered[i] = placed[i].second;
+  return ordered;
 }
 
 void FocusNavigator::Give(Selectable* control) {

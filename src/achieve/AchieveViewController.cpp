@@ -5,7 +5,6 @@
 #include "achieve/AchieveItem.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
-#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Text.h"
 #include "home/MypageData.h"
@@ -57,8 +56,7 @@ void AchieveViewController::Start() {
   KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   if (titleText) PopupParts::SetKey(titleText, "achieve_title");
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
-    panel->Show();
-    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
+    panel->ShowOn(node());
     panel->UpdatePlayer();
   }
   GetAchieveData();

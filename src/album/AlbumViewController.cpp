@@ -7,7 +7,6 @@
 #include "album/AlbumItem.h"
 #include "core/AppManager.h"
 #include "engine/Layout.h"
-#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "home/StatusPanelManager.h"
@@ -91,8 +90,7 @@ void AlbumViewController::Start() {
     if (tabTexts[i]) PopupParts::SetKey(tabTexts[i], keys[i]);
   if (albumPanel) albumPanel->SetActive(false);
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
-    panel->Show();
-    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
+    panel->ShowOn(node());
     panel->UpdatePlayer();
   }
   ScenarioLifecycle::didFinishViewMode = [] {
@@ -269,8 +267,7 @@ void AlbumViewController::StartScenario() {
 void AlbumViewController::DidFinishScenario() {
   if (canvasRoot) canvasRoot->SetActive(true);
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
-    panel->Show();
-    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
+    panel->ShowOn(node());
     panel->UpdatePlayer();
   }
   OpenAlbum(nowAlbumIndex);

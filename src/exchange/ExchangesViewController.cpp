@@ -1,4 +1,3 @@
-#include "engine/ui/FocusNavigator.h"
 #include "exchange/ExchangesViewController.h"
 
 #include <cmath>
@@ -60,8 +59,7 @@ void ExchangesViewController::Awake() {
 void ExchangesViewController::Start() {
   KeyboardFocus::Attach(node(), "OnBackButtonClicked");
   if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
-    panel->Show();
-    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
+    panel->ShowOn(node());
     panel->UpdatePlayer();
   }
   Request();

@@ -10,10 +10,12 @@
 #include "engine/Layout.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
+#include "engine/ui/FocusNavigator.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "home/MypageViewController.h"
 #include "ui/FeatureOpener.h"
+#include "ui/KeyboardFocus.h"
 #include "ui/PopupManager.h"
 #include "ui/UiSprites.h"
 
@@ -182,6 +184,10 @@ void StatusPanelManager::Show() {
   // Shown again after a while: drawn from the player as it is now.
   if (started_ && !IsShown()) UpdatePlayer();
   (shown_ ? shown_ : node())->SetActive(true);
+}
+void StatusPanelManager::ShowOn(Node* screenRoot) {
+  Show();
+  if (FocusNavigator* focus = KeyboardFocus::Attach(screenRoot)) focus->AddToScreen(node());
 }
 void StatusPanelManager::Hide() {
   (shown_ ? shown_ : node())->SetActive(false);

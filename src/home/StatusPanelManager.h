@@ -60,6 +60,9 @@ class StatusPanelManager : public Behaviour, public SingletonManager<StatusPanel
 
   void UpdatePlayer();
   void Show();
+  // Shown over the screen under `screenRoot`, the panel's controls taking the keyboard focus as the
+  // screen's own.
+  void ShowOn(Node* screenRoot);
   void Hide();
   bool IsShown() const;
   int ShopFrame() const { return shopFrame_; }

@@ -1,4 +1,3 @@
-#include "engine/ui/FocusNavigator.h"
 #include "lesson/LessonViewController.h"
 
 #include <algorithm>
@@ -109,10 +108,7 @@ void LessonViewController::Start() {
   UiSprites::LoadInto(this, lineImage, "line_intimacy.png");
   UiSprites::LoadInto(this, prevButtonImage, "icon_arrow_lesson.png");
   UiSprites::LoadInto(this, nextButtonImage, "icon_arrow_lesson.png");
-  if (StatusPanelManager* panel = StatusPanelManager::Instance()) {
-    panel->Show();
-    KeyboardFocus::Attach(node())->AddToScreen(panel->node());
-  }
+  if (StatusPanelManager* panel = StatusPanelManager::Instance()) panel->ShowOn(node());
   if (ADManager* ads = ADManager::Instance()) ads->Init();
 
   if (WebManager* web = WebManager::Instance())

@@ -13,12 +13,7 @@ class AchieveScreenTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    SceneManager::RegisterScene("AchieveScene", [](Scene& scene) {
-      std::unique_ptr<Node> root = Layout::Instantiate("Scene/AchieveScene");
-      if (!root) return false;
-      scene.AddRoot(std::move(root));
-      return true;
-    });
+    UseRealScene("AchieveScene");
     PlayerCreateData account = NewAccount();
     AppManager::saveData.social_id = account.social_id;
     AppManager::saveData.player_id = account.player.player_id;

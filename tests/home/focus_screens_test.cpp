@@ -16,12 +16,7 @@ class FocusScreensTest : public ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    SceneManager::RegisterScene("AchieveScene", [](Scene& scene) {
-      std::unique_ptr<Node> root = Layout::Instantiate("Scene/AchieveScene");
-      if (!root) return false;
-      scene.AddRoot(std::move(root));
-      return true;
-    });
+    UseRealScene("AchieveScene");
     MypageViewController::clock = nullptr;
     PlayerCreateData account = NewAccount();
     ASSERT_FALSE(account.social_id.empty());

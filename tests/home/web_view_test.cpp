@@ -210,12 +210,7 @@ TEST_F(PageViewTest, TheScenarioScreenHasANarrowerDesign) {
     c->OnCloseButtonCliked();
     Frames(2);
   }
-  SceneManager::RegisterScene("ScenarioScene", [](Scene& scene) {
-    std::unique_ptr<Node> root = Layout::Instantiate("Scene/ScenarioScene");
-    if (!root) return false;
-    scene.AddRoot(std::move(root));
-    return true;
-  });
+  UseRealScene("ScenarioScene");
 }
 
 }  // namespace

@@ -30,14 +30,17 @@ class ScreenTest : public ::testing::Test {
     }
     AppManager::SetServerURL(Server().Url());
     // The network tests stand a placeholder in for the title; these tests need the real screens.
-    for (const char* name : {"TopScene", "MypageScene"}) {
-      SceneManager::RegisterScene(name, [name](Scene& scene) {
-        std::unique_ptr<Node> root = Layout::Instantiate(std::string("Scene/") + name);
-        if (!root) return false;
-        scene.AddRoot(std::move(root));
-        return true;
-      });
-    }
+    for (const char* name : {"TopScene", "MypageScene"}) UseRealScene(name);
+  }
+
+  // The scene `name` is built from its own layout ("Scene/<name>"), as in the game.
+  static void UseRealScene(const std::string& name) {
+    SceneManager::RegisterScene(name, [name](Scene& scene) {
+      std::unique_ptr<Node> root = Layout::Instantiate("Scene/" + name);
+      if (!root) return false;
+      scene.AddRoot(std::move(root));
+      return true;
+    });
   }
 
  protected:
